@@ -1,0 +1,51 @@
+# zelt_library(name dir deps...): a static library of every *.cc in the
+# folder that is not a *_test.cc, and, when tests are on, one test program
+# <name>_tests of every *_test.cc in the folder.
+function(zelt_library name)
+  cmake_parse_arguments(Z "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  set(_src)
+  set(_tst)
+  foreach(f ${_all})
+    if(f MATCHES "_test\\.cc$")
+      list(APPEND _tst ${f})
+    else()
+      list(APPEND _src ${f})
+    endif()
+  endforeach()
+  if(_src)
+    add_library(${name} STATIC ${_src})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${Z_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${Z_DEPS})
+  endif()
+  if(ZELT_BUILD_TESTS AND _tst)
+    add_executable(${name}_tests ${_tst})
+    target_link_libraries(${name}_tests PRIVATE ${name} ${Z_TEST_DEPS} GTest::gtest_main)
+    set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "ZELT_BIN=${CMAKE_BINARY_DIR}/bin;ZELT_SOURCE=${PROJECT_SOURCE_DIR}")
+  endif()
+endfunction()
+
+# zelt_program(name sources... DEPS libs...): one executable of the system.
+function(zelt_program name)
+  cmake_parse_arguments(Z "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${Z_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${Z_DEPS})
+  add_dependencies(zelt_all_programs ${name})
+endfunction()
+
+# Adds every sub-folder of the current folder that has a CMakeLists.txt.
+function(zelt_add_subfolders)
+  file(GLOB _subs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(d ${_subs})
+    if(IS_DIRECTORY ${d} AND EXISTS ${d}/CMakeLists.txt)
+      add_subdirectory(${d})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,62 @@
+// Random-access files of fixed-length records, addressed by number from 1.
+//
+// Record n occupies bytes (n - 1) * L to n * L - 1; the number of records is
+// the file length / L, whole part (a partial last record is never cut off).
+// Reads and writes go straight to the file with pread/pwrite, so other work
+// stations see the writes in the order the job makes them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/record.h"
+
+namespace zelt {
+
+enum class OpenMode {
+  Create,     // create the file when it is missing (the programs' usual open)
+  MustExist,  // a missing file is error 53
+  ReadOnly,   // must exist; opened for reading only
+};
+
+class RecordFile {
+ public:
+  RecordFile() = default;
+  RecordFile(const std::string& path, int record_length, OpenMode mode = OpenMode::Create);
+  ~RecordFile();
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  void open(const std::string& path, int record_length, OpenMode mode = OpenMode::Create);
+  void close();
+  bool is_open() const { return fd_ >= 0; }
+
+  const std::string& path() const { return path_; }
+  int record_length() const { return length_; }
+  std::int64_t size_bytes() const;  // length of the file in bytes
+  std::int64_t count() const;       // size_bytes() / record_length()
+
+  // Record n (from 1).  Bytes past the end of the file read as zero bytes.
+  // n < 1 is error 63.
+  Record read(std::int64_t n) const;
+  // Writes rec (cut or space-padded to L) as record n; writing after the last
+  // record extends the file.
+  void write(std::int64_t n, const Record& rec);
+  // Writes records count()+1 .. n, each a copy of `empty`, in ascending order.
+  void extend_to(std::int64_t n, const Record& empty);
+  // Forces the written records to the disk.
+  void flush();
+
+ private:
+  int fd_ = -1;
+  int length_ = 0;
+  std::string path_;
+};
+
+bool file_exists(const std::string& path);
+void remove_file(const std::string& path);                       // error 53 when missing
+void rename_file(const std::string& from, const std::string& to);  // error 58 when `to` exists
+
+}  // namespace zelt

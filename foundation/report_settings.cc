@@ -1,0 +1,10 @@
+#include "foundation/report_settings.h"
+
+namespace zelt {
+
+ReportSettings& report_settings() {
+  static ReportSettings settings;
+  return settings;
+}
+
+}  // namespace zelt
