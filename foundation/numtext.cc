@@ -1,0 +1,117 @@
+#include "foundation/numtext.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/mbf.h"
+
+namespace zelt {
+
+// Number to text.  The value is rounded to the significant digits of its
+// precision (7 or 16).  It is written in plain digits when that takes no
+// more digits than that limit, counting the zeros between the point and the
+// first significant digit: 1234567 -> " 1234567", 1E-07 -> " .0000001".
+// Otherwise it is written as one digit, the point and the remaining digits
+// without trailing zeros, then "E" (single) or "D" (double), the sign of the
+// exponent and at least two exponent digits: 12345678 -> " 1.234568E+07",
+// 10000000 -> " 1E+07", 1E-08 -> " 1E-08", 1D+16 -> " 1D+16".
+std::string number_to_text(double value, Precision precision) {
+  const int limit = precision == Precision::Single ? 7 : 16;
+  if (value == 0 || std::isnan(value)) return " 0";
+  std::string out = value < 0 ? "-" : " ";
+  if (std::isinf(value)) return out + "INF";  // never stored; shown as such
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", limit - 1, std::fabs(value));
+  // buf: d.dddddde[+-]xx
+  std::string s(buf);
+  std::size_t epos = s.find('e');
+  int exp10 = std::atoi(s.c_str() + epos + 1);
+  std::string digits = s.substr(0, 1) + s.substr(2, epos - 2);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int n = static_cast<int>(digits.size());
+
+  if (exp10 >= 0 && exp10 < limit) {
+    if (n <= exp10 + 1) {
+      out += digits + std::string(exp10 + 1 - n, '0');
+    } else {
+      out += digits.substr(0, exp10 + 1) + "." + digits.substr(exp10 + 1);
+    }
+    return out;
+  }
+  if (exp10 < 0 && -exp10 - 1 + n <= limit) {
+    out += "." + std::string(-exp10 - 1, '0') + digits;
+    return out;
+  }
+  out += digits.substr(0, 1);
+  if (n > 1) out += "." + digits.substr(1);
+  out += precision == Precision::Single ? 'E' : 'D';
+  out += exp10 < 0 ? '-' : '+';
+  std::string e = std::to_string(std::abs(exp10));
+  if (e.size() < 2) e.insert(0, "0");
+  return out + e;
+}
+
+// Text to number.  The characters that form the number are gathered (blanks
+// anywhere are skipped) and converted in one step, so that the result is the
+// double nearest to the decimal text.  An exponent beyond the range of a
+// double gives an infinity, which no record field accepts (error 6).
+double text_to_number(std::string_view text) {
+  std::string num;
+  std::size_t i = 0;
+  auto skip_blanks = [&] {
+    while (i < text.size() && text[i] == ' ') ++i;
+  };
+  auto digits = [&] {
+    bool any = false;
+    for (;;) {
+      skip_blanks();
+      if (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        num += text[i++];
+        any = true;
+      } else {
+        return any;
+      }
+    }
+  };
+  skip_blanks();
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) num += text[i++];
+  bool mantissa = digits();
+  skip_blanks();
+  if (i < text.size() && text[i] == '.') {
+    num += text[i++];
+    mantissa = digits() || mantissa;
+  }
+  if (!mantissa) return 0;
+  skip_blanks();
+  if (i < text.size() &&
+      (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    ++i;
+    std::string exp = "e";
+    skip_blanks();
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) exp += text[i++];
+    std::string saved = std::move(num);
+    num.clear();
+    if (digits()) saved += exp + num;
+    num = std::move(saved);
+  }
+  return std::strtod(num.c_str(), nullptr);
+}
+
+double to_single(double value) {
+  auto b = mbf::encode_single(value);
+  return mbf::decode_single(b.data());
+}
+
+DecodedFormat decode_format(double format) {
+  double f = to_single(format);
+  double m = std::floor(f);
+  double tenf = to_single(10 * f);
+  DecodedFormat d;
+  d.digits = static_cast<int>(m);
+  d.decimals = static_cast<int>(std::floor(tenf - 10 * m));
+  return d;
+}
+
+}  // namespace zelt

@@ -1,0 +1,160 @@
+#include "foundation/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+#include "foundation/error.h"
+
+namespace zelt {
+namespace {
+
+// The folder part of a path ("." for a bare name).
+std::string folder_of(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool is_folder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A missing file is 53, unless its folder is missing too: that is 76.
+[[noreturn]] void fail_open(int err, const std::string& path) {
+  if (err == ENOENT && !is_folder(folder_of(path))) fail(76, path);
+  fail_errno(err, path);
+}
+
+}  // namespace
+
+RecordFile::RecordFile(const std::string& path, int record_length, OpenMode mode) {
+  open(path, record_length, mode);
+}
+
+RecordFile::~RecordFile() { close(); }
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      length_(other.length_),
+      path_(std::move(other.path_)) {}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+    length_ = other.length_;
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+void RecordFile::open(const std::string& path, int record_length, OpenMode mode) {
+  close();
+  if (record_length < 1) fail(5, path + ": record length " + std::to_string(record_length));
+  int flags = O_RDWR | O_CLOEXEC;
+  if (mode == OpenMode::Create) flags |= O_CREAT;
+  if (mode == OpenMode::ReadOnly) flags = O_RDONLY | O_CLOEXEC;
+  int fd = with_retry([&] {
+    int f = ::open(path.c_str(), flags, 0666);
+    if (f < 0) fail_open(errno, path);
+    return f;
+  });
+  if (is_folder(path)) {
+    ::close(fd);
+    fail(75, path);
+  }
+  fd_ = fd;
+  length_ = record_length;
+  path_ = path;
+}
+
+void RecordFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::int64_t RecordFile::size_bytes() const {
+  if (fd_ < 0) fail(52, path_);
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) fail_errno(errno, path_);
+  return st.st_size;
+}
+
+std::int64_t RecordFile::count() const { return size_bytes() / length_; }
+
+Record RecordFile::read(std::int64_t n) const {
+  if (fd_ < 0) fail(52, path_);
+  if (n < 1) fail(63, path_ + ": record " + std::to_string(n));
+  return with_retry([&] {
+    // Missing bytes past the end of the file stay zero bytes.
+    std::string buf(static_cast<std::size_t>(length_), '\0');
+    std::size_t done = 0;
+    const off_t at = static_cast<off_t>((n - 1) * length_);
+    while (done < buf.size()) {
+      ssize_t r = ::pread(fd_, buf.data() + done, buf.size() - done, at + static_cast<off_t>(done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        fail_errno(errno, path_);
+      }
+      if (r == 0) break;
+      done += static_cast<std::size_t>(r);
+    }
+    return Record(std::move(buf));
+  });
+}
+
+void RecordFile::write(std::int64_t n, const Record& rec) {
+  if (fd_ < 0) fail(52, path_);
+  if (n < 1) fail(63, path_ + ": record " + std::to_string(n));
+  std::string buf = rec.bytes();
+  buf.resize(static_cast<std::size_t>(length_), ' ');
+  with_retry([&] {
+    std::size_t done = 0;
+    const off_t at = static_cast<off_t>((n - 1) * length_);
+    while (done < buf.size()) {
+      ssize_t w = ::pwrite(fd_, buf.data() + done, buf.size() - done, at + static_cast<off_t>(done));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        fail_errno(errno, path_);
+      }
+      if (w == 0) fail(61, path_);  // nothing taken: no room left
+      done += static_cast<std::size_t>(w);
+    }
+  });
+}
+
+void RecordFile::extend_to(std::int64_t n, const Record& empty) {
+  for (std::int64_t i = count() + 1; i <= n; ++i) write(i, empty);
+}
+
+void RecordFile::flush() {
+  if (fd_ < 0) fail(52, path_);
+  with_retry([&] {
+    if (::fdatasync(fd_) != 0) fail_errno(errno, path_);
+  });
+}
+
+bool file_exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void remove_file(const std::string& path) {
+  if (is_folder(path)) fail(75, path);
+  if (::unlink(path.c_str()) != 0) fail_open(errno, path);
+}
+
+void rename_file(const std::string& from, const std::string& to) {
+  if (!file_exists(from)) fail_open(ENOENT, from);
+  if (file_exists(to) || is_folder(to)) fail(58, to);
+  if (::rename(from.c_str(), to.c_str()) != 0) fail_open(errno, from + " -> " + to);
+}
+
+}  // namespace zelt
