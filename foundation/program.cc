@@ -1,0 +1,122 @@
+// The frame of every program: command line, shared state, start-up block,
+// screen, trap, job.
+//
+// A program with the trap (the ones the menu starts) ends its job by going
+// back to the menu: a job that returns is followed by return_to_menu(), an
+// Error that leaves the job shows the general error screen and then goes to
+// the menu.  A program without the trap (zelt3, zeconv35) ends when its job
+// returns (status 0) or with the error on standard error (status 1).
+#include "foundation/program.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "foundation/editor.h"
+#include "foundation/error.h"
+#include "foundation/error_table.h"
+#include "foundation/report_settings.h"
+#include "foundation/screen.h"
+#include "foundation/shared_state.h"
+#include "foundation/startup.h"
+#include "foundation/trap.h"
+
+namespace zelt {
+namespace {
+
+constexpr const char* kVersion = "3.5.0";
+
+int or_default(int code, int fallback) { return code != 0 ? code : fallback; }
+
+void print_help(const ProgramInfo& info) {
+  std::printf("%s - %s\n\n%s\n\n", info.name.c_str(), info.description.c_str(),
+              info.usage.c_str());
+  std::printf("Options:\n  --help     show this text and exit\n"
+              "  --version  show the version and exit\n");
+}
+
+// Ends a program that has no trap: the screen is handed over (a last
+// snapshot when headless) and the status returned.
+int end_without_trap(int status) {
+  if (term::has_screen()) term::screen().hand_over();
+  return status;
+}
+
+}  // namespace
+
+std::string version_text(const std::string& program) {
+  return program + " (ZELT for Linux) " + kVersion;
+}
+
+int program_main(int argc, char** argv, const ProgramInfo& info, void (*job)()) {
+  if (argc > 1) {
+    std::string arg = argv[1];
+    if (argc == 2 && arg == "--help") {
+      print_help(info);
+      return 0;
+    }
+    if (argc == 2 && arg == "--version") {
+      std::printf("%s\n", version_text(info.name).c_str());
+      return 0;
+    }
+    std::fprintf(stderr, "usage: %s [--help | --version]\n", info.name.c_str());
+    return 2;
+  }
+
+  if (info.needs_state) {
+    std::string path = state_file_path();
+    try {
+      state() = SharedState::load(path);
+    } catch (const Error& e) {
+      std::fprintf(stderr,
+                   "%s: the shared state file %s cannot be read (%s).\n"
+                   "Start the system with zelt3, which starts the menu and the programs.\n",
+                   info.name.c_str(), path.c_str(), e.what());
+      return 1;
+    }
+  } else {
+    state() = SharedState{};
+  }
+
+  set_place(places::kProgramStart);
+  const SharedState& s = state();
+  constants() = run_startup_block(s);
+  term::KeyCodes keys;
+  keys.back = or_default(s.back_key, 8);
+  keys.forward = or_default(s.forward_key, 9);
+  keys.insert = or_default(s.insert_key, 22);
+  keys.escape = or_default(s.escape_key, 27);
+  term::set_key_codes(keys);
+
+  try {
+    term::open_program_screen(info.name);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: the screen cannot be opened: %s\n", info.name.c_str(), e.what());
+    return 1;
+  }
+  term::screen().set_colours_from(s);
+  report_settings().report_file = constants().report_file_name;
+
+  if (!info.install_trap) {
+    try {
+      job();
+    } catch (const std::exception& e) {
+      end_without_trap(1);
+      std::fprintf(stderr, "%s: %s\n", info.name.c_str(), e.what());
+      return 1;
+    }
+    return end_without_trap(0);
+  }
+
+  install_trap();
+  try {
+    job();
+  } catch (const Error& e) {
+    general_error(e);
+  } catch (const std::exception& e) {
+    // A fault of the program itself: shown as an internal error.
+    general_error(Error(51, e.what()));
+  }
+  return_to_menu();
+}
+
+}  // namespace zelt
