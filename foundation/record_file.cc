@@ -9,30 +9,9 @@
 #include <utility>
 
 #include "foundation/error.h"
+#include "foundation/path_error.h"
 
 namespace zelt {
-namespace {
-
-// The folder part of a path ("." for a bare name).
-std::string folder_of(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-bool is_folder(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// A missing file is 53, unless its folder is missing too: that is 76.
-[[noreturn]] void fail_open(int err, const std::string& path) {
-  if (err == ENOENT && !is_folder(folder_of(path))) fail(76, path);
-  fail_errno(err, path);
-}
-
-}  // namespace
 
 RecordFile::RecordFile(const std::string& path, int record_length, OpenMode mode) {
   open(path, record_length, mode);
@@ -63,7 +42,7 @@ void RecordFile::open(const std::string& path, int record_length, OpenMode mode)
   if (mode == OpenMode::ReadOnly) flags = O_RDONLY | O_CLOEXEC;
   int fd = with_retry([&] {
     int f = ::open(path.c_str(), flags, 0666);
-    if (f < 0) fail_open(errno, path);
+    if (f < 0) fail_path(errno, path);
     return f;
   });
   if (is_folder(path)) {
@@ -148,13 +127,13 @@ bool file_exists(const std::string& path) {
 
 void remove_file(const std::string& path) {
   if (is_folder(path)) fail(75, path);
-  if (::unlink(path.c_str()) != 0) fail_open(errno, path);
+  if (::unlink(path.c_str()) != 0) fail_path(errno, path);
 }
 
 void rename_file(const std::string& from, const std::string& to) {
-  if (!file_exists(from)) fail_open(ENOENT, from);
+  if (!file_exists(from)) fail_path(ENOENT, from);
   if (file_exists(to) || is_folder(to)) fail(58, to);
-  if (::rename(from.c_str(), to.c_str()) != 0) fail_open(errno, from + " -> " + to);
+  if (::rename(from.c_str(), to.c_str()) != 0) fail_path(errno, from + " -> " + to);
 }
 
 }  // namespace zelt
