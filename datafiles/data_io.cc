@@ -1,0 +1,36 @@
+#include "datafiles/data_io.h"
+
+#include <cmath>
+
+#include "foundation/error.h"
+#include "foundation/numtext.h"
+
+namespace zelt::data {
+
+Record read_present(const RecordFile& f, std::int64_t n) {
+  if (n > f.count()) {
+    fail(kPastEnd, f.path() + ": record " + std::to_string(n) + " is past the end of the file");
+  }
+  return f.read(n);
+}
+
+std::string counter_text(double value, int width) {
+  std::string t = number_to_text(value, Precision::Double);
+  const auto w = static_cast<std::size_t>(width);
+  // The blank sign position of a positive number may go; fewer digits would
+  // be a different number.
+  if (t.size() == w + 1 && t[0] == ' ') t.erase(0, 1);
+  if (t.size() > w) fail(6, "number " + t + " wider than " + std::to_string(width) + " characters");
+  return std::string(w - t.size(), ' ') + t;
+}
+
+std::int64_t pointer_value(double value) {
+  if (!(value >= 1)) return 0;
+  return static_cast<std::int64_t>(std::floor(value));
+}
+
+void ChainGuard::step() {
+  if (++steps_ > limit_) fail(kPastEnd, file_.path() + ": the chain runs in a circle");
+}
+
+}  // namespace zelt::data

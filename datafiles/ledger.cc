@@ -1,0 +1,136 @@
+#include "datafiles/ledger.h"
+
+#include "datafiles/client.h"
+#include "datafiles/data_io.h"
+#include "foundation/error.h"
+
+namespace zelt::data {
+
+bool ledger::statement_entry(const Record& e) {
+  std::string t = e.raw(kType);
+  for (std::string_view code : {"R", "F", "CE", "CA"}) {
+    if (t == std::string(code) + std::string(kType.width - code.size(), ' ')) return false;
+  }
+  return true;
+}
+
+Record ledger::entry_template(double client_number, std::string_view date) {
+  Record e(kRecordLength, '\0');
+  e.set_number(kClientNumber, client_number);
+  e.set_text(kStatus, "P");
+  e.set_text(kDate, date);
+  e.set_text(kStatementNumber, "0000");
+  e.set_text(kSecondDate, "MMDDYY");
+  e.set_text(kPaymentMark, " ");
+  return e;
+}
+
+// ------------------------------------------------------------- CountedFile
+
+namespace {
+constexpr Field kHeaderCount{0, 8, Kind::NumText};
+}
+
+std::int64_t CountedFile::count() const {
+  if (file_.count() < 1) return 0;
+  return pointer_value(file_.read(1).number(kHeaderCount));
+}
+
+void CountedFile::set_count(std::int64_t n) {
+  Record h = file_.count() < 1 ? Record(file_.record_length()) : file_.read(1);
+  h.put(kHeaderCount.offset, counter_text(static_cast<double>(n), kHeaderCount.width));
+  file_.write(1, h);
+}
+
+Record CountedFile::read_entry(std::int64_t n) const { return read_present(file_, n + 1); }
+
+void CountedFile::write_entry(std::int64_t n, const Record& rec) {
+  if (file_.count() < 1) set_count(0);
+  file_.write(n + 1, rec);
+}
+
+namespace {
+
+// Entries are appended at count + 1; a file that ends before its counted
+// entries would leave a gap.
+void check_whole(const CountedFile& f, std::int64_t n) {
+  if (f.file().count() < n + 1) {
+    fail(kPastEnd, f.file().path() + ": the file holds fewer entries than its header counts");
+  }
+}
+
+std::vector<std::int64_t> walk(const RecordFile& f, std::int64_t start, const Field& next,
+                               std::int64_t record_offset) {
+  std::vector<std::int64_t> out;
+  ChainGuard guard(f);
+  for (std::int64_t p = start; p != 0;) {
+    guard.step();
+    out.push_back(p);
+    p = pointer_value(read_present(f, p + record_offset).number(next));
+  }
+  return out;
+}
+
+}  // namespace
+
+// -------------------------------------------------------------- LedgerFile
+
+Record LedgerFile::read(std::int64_t r) const { return read_present(file_, r); }
+
+std::vector<std::int64_t> LedgerFile::forward_chain(const Record& client) const {
+  return walk(file_, pointer_value(client.number(client::kFirstLedger)), ledger::kNext, 0);
+}
+
+std::vector<std::int64_t> LedgerFile::backward_chain(const Record& client) const {
+  return walk(file_, pointer_value(client.number(client::kLastLedger)), ledger::kPrevious, 0);
+}
+
+std::int64_t LedgerFile::append(Record& client, Record entry) {
+  std::int64_t n = count() + 1;
+  check_whole(*this, n - 1);
+  std::int64_t r = n + 1;
+  std::int64_t last = pointer_value(client.number(client::kLastLedger));
+  entry.set_number(ledger::kClientNumber, client.number(client::kNumber));
+  entry.set_number(ledger::kPrevious, static_cast<double>(last));
+  entry.set_number(ledger::kNext, 0);
+  write_entry(n, entry);
+  if (last != 0) {
+    Record prev = read(last);
+    prev.set_number(ledger::kNext, static_cast<double>(r));
+    write(last, prev);
+  }
+  client.set_number(client::kLastLedger, static_cast<double>(r));
+  if (pointer_value(client.number(client::kFirstLedger)) == 0) {
+    client.set_number(client::kFirstLedger, static_cast<double>(r));
+  }
+  set_count(n);
+  return r;
+}
+
+// ---------------------------------------------------------- AllocationFile
+
+std::vector<std::int64_t> AllocationFile::chain(const Record& client) const {
+  return walk(file_, pointer_value(client.number(client::kFirstAllocation)), allocation::kNext, 1);
+}
+
+std::int64_t AllocationFile::append(Record& client, Record entry) {
+  std::int64_t n = count() + 1;
+  check_whole(*this, n - 1);
+  std::int64_t last = pointer_value(client.number(client::kLastAllocation));
+  entry.set_number(allocation::kClientNumber, client.number(client::kNumber));
+  entry.set_number(allocation::kNext, 0);
+  write_entry(n, entry);
+  if (last != 0) {
+    Record prev = read_entry(last);
+    prev.set_number(allocation::kNext, static_cast<double>(n));
+    write_entry(last, prev);
+  }
+  client.set_number(client::kLastAllocation, static_cast<double>(n));
+  if (pointer_value(client.number(client::kFirstAllocation)) == 0) {
+    client.set_number(client::kFirstAllocation, static_cast<double>(n));
+  }
+  set_count(n);
+  return n;
+}
+
+}  // namespace zelt::data
