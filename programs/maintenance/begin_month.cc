@@ -1,0 +1,172 @@
+#include "programs/maintenance/begin_month.h"
+
+#include <string>
+
+#include "datafiles/config.h"
+#include "datafiles/masters.h"
+#include "foundation/editor.h"
+#include "foundation/error.h"
+#include "foundation/lock.h"
+#include "foundation/numtext.h"
+#include "foundation/screen.h"
+#include "foundation/shared_state.h"
+#include "programs/maintenance/forms.h"
+#include "programs/maintenance/job.h"
+#include "programs/maintenance/places.h"
+
+namespace zelt::edetc {
+namespace {
+
+using term::screen;
+
+std::string month_year(int month, int year) { return two_digits(month) + "/" + two_digits(year); }
+
+// Shifts every productivity record of one file and shows the record number.
+void shift_file(RecordFile& file, int count, int number_pos, bool case_a, int n) {
+  term::Screen& s = screen();
+  for (int r = 1; r <= count; ++r) {
+    s.normal();
+    s.write_at(number_pos, number_to_text(r));
+    const Record old = data::masters::read_record(file, r);
+    file.write(r, case_a ? data::masters::productivity_keep_first(old, n)
+                         : data::masters::productivity_drop_first(old, n));
+  }
+}
+
+}  // namespace
+
+std::string dropped_months_note(int b, int y0, int k) {
+  std::string note = "Productivity information for " + month_year(b, y0);
+  if (k > 1) {
+    int month = b + k - 1;
+    int year = y0;
+    if (month > 12) {
+      month -= 12;
+      year = (y0 + 1) % 100;
+    }
+    note += " thru " + month_year(month, year);
+  }
+  return note + " will not be retained.";
+}
+
+void run_begin_month() {
+  Job& j = job();
+  SharedState& st = state();
+  term::Screen& s = screen();
+  const int b = st.begin_month;
+
+  s.clear();
+  s.draw_box("< CHANGE BEGINNING REPORTING MONTH >", 0);
+  s.highlight();
+  s.write_at(410, "PLEASE BACK UP YOUR DATA BEFORE CONTINUING WITH THE CHANGE");
+  s.normal();
+  s.write_at(600, "CURRENT BEGINNING REPORTING MONTH: " + month_name(b));
+  if (j.current_month > 0) s.write_at(654, "CURRENT MONTH: " + month_name(j.current_month));
+
+  int n = 0;
+  bool case_a = false;
+  int shift = 0;
+  for (;;) {
+    // Step 4: the month question.
+    s.normal();
+    s.write_at(800, "NEW BEGINNING REPORTING MONTH (1-12): " + std::string(25, ' '));
+    for (;;) {
+      term::EditRequest req;
+      req.position = 838;
+      req.type = "N";
+      req.width = 2;
+      req.value = "";
+      req.quiet_start = true;
+      req.escape_allowed = true;
+      req.min = 1;
+      req.max = 12;
+      term::EditResult res;
+      term::edit_field(req, res);
+      if (res.back_up) continue;
+      if (res.escape) return;
+      n = static_cast<int>(text_to_number(res.value));
+      if (n == b) {
+        s.highlight();
+        s.write_at(842, "SAME AS CURRENT BEGINNING MONTH ");
+        s.normal();
+        s.bell();
+        continue;
+      }
+      break;
+    }
+    const int n_adjusted = b > n ? n + 12 : n;
+    s.normal();
+    s.write_at(1800, std::string(78, ' '));
+    if (j.adjusted_month < n_adjusted) {
+      case_a = true;
+      shift = n_adjusted - b;
+    } else {
+      case_a = false;
+      shift = n_adjusted - b;
+      std::string note = dropped_months_note(b, j.start_year, shift);
+      note.resize(72, ' ');
+      s.highlight_blink();
+      s.write_at(1800, "NOTE: ");
+      s.normal();
+      s.write(note);
+    }
+    s.normal();
+    s.write_at(842, month_name(n) + std::string(26, ' '));
+    s.write_at(1000, "OK? (Y/N):");
+    char answer = 0;
+    for (;;) {
+      term::EditRequest req;
+      req.position = 1011;
+      req.type = "A";
+      req.width = 1;
+      req.value = "";
+      req.escape_allowed = true;
+      term::EditResult res;
+      term::edit_field(req, res);
+      if (res.escape) return;
+      const std::string a = upper_case(res.value);
+      if (res.back_up || a == "N") {
+        answer = 'N';
+        break;
+      }
+      if (a == "Y") {
+        answer = 'Y';
+        break;
+      }
+    }
+    if (answer == 'Y') break;
+  }
+
+  // Both files must hold their counts before any record is shifted.
+  set_place(places::kEdetcMonthCheck);
+  RecordFile timekeepers = open_counted(j.timekeeper_prod_file, data::masters::kProductivityLength, st.timekeeper_count);
+  RecordFile categories = open_counted(j.category_prod_file, data::masters::kProductivityLength, st.category_count);
+
+  // The shift runs under the system lock (selector 1, the station's
+  // network type), so that no other station reads half-shifted records or
+  // the customization file while it is rewritten.
+  set_place(places::kEdetcMonthLock);
+  lock(1, st.network_type);
+
+  const std::string& term_word = st.timekeeper_term;
+  s.normal();
+  s.write_at(1200, "ADJUSTING " + term_word + " #: ");
+  set_place(places::kEdetcMonthTimekeepers);
+  shift_file(timekeepers, st.timekeeper_count, 1213 + static_cast<int>(term_word.size()), case_a, shift);
+  s.normal();
+  s.write_at(1400, "ADJUSTING CATEGORY #: ");
+  set_place(places::kEdetcMonthCategories);
+  shift_file(categories, st.category_count, 1421, case_a, shift);
+  timekeepers.close();
+  categories.close();
+
+  st.begin_month = static_cast<std::int16_t>(n);
+  set_place(places::kEdetcMonthCustom);
+  data::config::rewrite_begin_month(n, j.custom_file);
+  set_place(places::kEdetcMonthLock);
+  unlock(1, st.network_type);
+
+  task_complete(1600);
+}
+
+}  // namespace zelt::edetc

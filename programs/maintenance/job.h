@@ -1,0 +1,79 @@
+// The state of one run of the maintenance program zeedetc and its jobs.
+//
+// The program runs one job per start: start_up() prepares the files (the
+// form table, the system log, the extension of the master files, the level
+// file), then dispatch() runs the job of the selection number:
+//
+//   1 timekeepers and list     2 transaction codes and list
+//   3 categories and list      4 cost/payment transaction code recap report
+//   5 clear code totals        6 change beginning reporting month
+//   7 level descriptions and list        any other number: job 1
+//
+// Every job ends by returning to the menu.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/record.h"
+#include "foundation/record_file.h"
+
+namespace zelt::edetc {
+
+struct Job {
+  // Data file names (data_path + name), the customization file (current
+  // directory) and the ledger product's account files (ledger_path + name).
+  std::string code_file, code_desc_file, code_key_file;
+  std::string timekeeper_file, timekeeper_prod_file, timekeeper_key_file;
+  std::string category_file, category_prod_file, level_file;
+  std::string log_file, category_matrix_file, code_matrix_file;
+  std::string client_file, client_key_file, fee_file, cost_file;
+  std::string custom_file;
+  std::string account_key_file, account_file;
+
+  // From system log record 1: current month C and year Y (MM/YY), and with
+  // begin_month B the start of the reporting year.
+  int current_month = 0;
+  int current_year = 0;
+  int adjusted_month = 0;  // C, plus 12 when B > C
+  int start_year = 0;      // Y, minus 1 when B > C (-1 becomes 99)
+  std::string start_text;  // B and the start year as MM/YY
+
+  // Configured maxima from system log record 4.
+  int timekeeper_max = 0;
+  int category_max = 0;
+  int code_max = 0;
+
+  // The empty productivity record: twelve blocks of nine MBF zeros.
+  Record empty_productivity;
+};
+
+Job& job();
+
+// Builds the file names and the start of the reporting year from the
+// shared state and system log record 1 (used by start_up, and by tests).
+void prepare_names();
+void set_reporting_year(const std::string& month_year, int begin_month);
+
+// Steps of the program's start-up after the common start-up block.
+void start_up();
+// Runs the job of `selection`.
+void dispatch(int selection);
+// start_up() then dispatch(state().selection): the job of program_main.
+void run_program();
+
+// Opens a record file that must hold at least `count` records: a missing
+// file is error 53, a shorter one error 62 (both name the file).  With
+// count 0 a missing file is created.
+RecordFile open_counted(const std::string& path, int record_length, std::int64_t count);
+
+// Month names by number 1 to 12 ("January" ...); empty outside.
+std::string month_name(int month);
+// Two digits with a leading zero.
+std::string two_digits(int n);
+
+// "TASK COMPLETE - ENTER 'OK' TO CONTINUE..." at `pos`, answered at
+// pos + 41 until "ok" or "OK" (or escape).
+void task_complete(int pos);
+
+}  // namespace zelt::edetc

@@ -1,0 +1,177 @@
+#include <array>
+#include <string>
+
+#include "datafiles/masters.h"
+#include "datafiles/syslog.h"
+#include "foundation/error.h"
+#include "foundation/numtext.h"
+#include "foundation/report_settings.h"
+#include "foundation/screen.h"
+#include "foundation/shared_state.h"
+#include "foundation/startup.h"
+#include "programs/maintenance/begin_month.h"
+#include "programs/maintenance/categories.h"
+#include "programs/maintenance/clearing.h"
+#include "programs/maintenance/forms.h"
+#include "programs/maintenance/job.h"
+#include "programs/maintenance/levels.h"
+#include "programs/maintenance/lists.h"
+#include "programs/maintenance/places.h"
+#include "programs/maintenance/selections.h"
+
+namespace zelt::edetc {
+namespace {
+
+using term::screen;
+
+// Refused extension: the operator reads why before the job starts.
+void show_refusal(const std::string& what) {
+  term::Screen& s = screen();
+  s.highlight();
+  s.write_at(800, what);
+  s.write_at(900, "CORRECT THE CONFIGURED MAXIMA IN THE SYSTEM LOG");
+  s.normal();
+  term::pause();
+}
+
+}  // namespace
+
+Job& job() {
+  static Job j;
+  return j;
+}
+
+std::string two_digits(int n) {
+  std::string s = std::to_string(n < 0 ? -n : n);
+  if (s.size() < 2) s = "0" + s;
+  return s.substr(s.size() - 2);
+}
+
+std::string month_name(int month) {
+  static const std::array<const char*, 12> names = {
+      "January", "February", "March",     "April",   "May",      "June",
+      "July",    "August",   "September", "October", "November", "December"};
+  return month >= 1 && month <= 12 ? names[month - 1] : "";
+}
+
+RecordFile open_counted(const std::string& path, int record_length, std::int64_t count) {
+  RecordFile f(path, record_length, count > 0 ? OpenMode::MustExist : OpenMode::Create);
+  if (f.count() < count) fail(62, path);
+  return f;
+}
+
+void task_complete(int pos) {
+  term::Screen& s = screen();
+  s.normal();
+  s.write_at(pos, "TASK COMPLETE - ENTER 'OK' TO CONTINUE...");
+  for (;;) {
+    term::EditRequest req;
+    req.position = pos + 41;
+    req.type = "A";
+    req.width = 2;
+    req.value = "  ";
+    req.escape_allowed = true;
+    term::EditResult res;
+    term::edit_field(req, res);
+    if (res.escape || res.value == "ok" || res.value == "OK") return;
+  }
+}
+
+void prepare_names() {
+  const SharedState& st = state();
+  Job& j = job();
+  auto data = [&](const char* name) { return st.data_path + name; };
+  j.code_file = data("zntcode.dta");
+  j.code_desc_file = data("zntcdesc.dta");
+  j.code_key_file = data("zntcode.key");
+  j.timekeeper_file = data("znempl.dta");
+  j.timekeeper_prod_file = data("znemplpr.dta");
+  j.timekeeper_key_file = data("znempl.key");
+  j.category_file = data("zncat.dta");
+  j.category_prod_file = data("zncatpr.dta");
+  j.level_file = data("znlevel.dta");
+  j.log_file = data("znlog.dta");
+  j.category_matrix_file = data("zncprod.dta");
+  j.code_matrix_file = data("zntprod.dta");
+  j.client_file = data("znclient.dta");
+  j.client_key_file = data("znclient.key");
+  j.fee_file = data("znfee.dta");
+  j.cost_file = data("znexp.dta");
+  j.custom_file = "zecustom.dta";
+  j.account_key_file = st.ledger_path + "k4mstr.key";
+  j.account_file = st.ledger_path + "k4mstr1.dta";
+}
+
+void set_reporting_year(const std::string& month_year, int begin_month) {
+  Job& j = job();
+  std::string t = month_year;
+  t.resize(5, ' ');
+  j.current_month = static_cast<int>(text_to_number(t.substr(0, 2)));
+  j.current_year = static_cast<int>(text_to_number(t.substr(3, 2)));
+  const bool before = begin_month > j.current_month;
+  j.adjusted_month = j.current_month + (before ? 12 : 0);
+  j.start_year = j.current_year - (before ? 1 : 0);
+  if (j.start_year == -1) j.start_year = 99;
+  j.start_text = two_digits(begin_month) + "/" + two_digits(j.start_year);
+}
+
+void start_up() {
+  SharedState& st = state();
+  Job& j = job();
+  set_form_table(read_form_table(constants().account.decimals));
+  prepare_names();
+
+  ReportSettings& rs = report_settings();
+  rs.destination = "D";
+  rs.pages = "C";
+  rs.form_feed = "Y";
+  rs.display = "N";
+  rs.headings = "Y";
+
+  j.empty_productivity = data::masters::empty_productivity();
+
+  set_place(places::kEdetcStartLog);
+  {
+    data::syslog::SystemLog log(st.data_path);
+    set_reporting_year(log.current_month_text(), st.begin_month);
+    const data::syslog::Counters c = log.counters();
+    st.timekeeper_count = static_cast<std::int16_t>(c.timekeepers);
+    st.category_count = static_cast<std::int16_t>(c.categories);
+    st.code_count = static_cast<std::int16_t>(c.codes);
+    j.timekeeper_max = static_cast<int>(c.max_timekeepers);
+    j.category_max = static_cast<int>(c.max_categories);
+    j.code_max = static_cast<int>(c.max_codes);
+  }
+
+  term::Screen& s = screen();
+  s.clear();
+  s.highlight();
+  s.write_at(530, "...PREPARING FILE...");
+  s.normal();
+
+  set_place(places::kEdetcStartExtend);
+  const data::masters::Extension ext = data::masters::extend_master_files(st.data_path, st);
+  if (ext.refused) show_refusal(ext.message());
+
+  set_place(places::kEdetcStartLevels);
+  data::masters::ensure_level_file(st.data_path);
+}
+
+void dispatch(int selection) {
+  switch (selection) {
+    case 2: run_transaction_codes(); break;
+    case 3: run_categories(); break;
+    case 4: recap_report(); break;
+    case 5: run_clearing(); break;
+    case 6: run_begin_month(); break;
+    case 7: run_levels(); break;
+    default: run_timekeepers(); break;
+  }
+}
+
+void run_program() {
+  start_up();
+  dispatch(state().selection);
+}
+
+}  // namespace zelt::edetc
