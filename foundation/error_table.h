@@ -11,8 +11,13 @@
 //   7000-7999  the stand-ins of platform/ (zesub, zeverwrt, ...)
 // Place 0 means that no step had been numbered yet.
 //
-// A program lists its places in a header `places.h` in its own folder
-// (programs/printers/places.h, programs/maintenance/places.h, ...):
+// A program lists its places in a header `places.h` in its own folder,
+// defining zelt::places::<program> (lower case) as its PlaceTable:
+//   programs/startup/places.h      zelt3      programs/printers/places.h    zeselect
+//   programs/maintenance/places.h  zeedetc    programs/integration/places.h zemvk
+//   programs/conversion/places.h   zeconv35   platform/menu/places.h        zesub
+//   platform/zeverwrt/places.h     zeverwrt
+// For example:
 //
 //   namespace zelt::places {
 //   inline constexpr int kSelectReadPrinters = 3210;
