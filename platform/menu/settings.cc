@@ -1,0 +1,338 @@
+#include "platform/menu/settings.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "foundation/error.h"
+#include "foundation/numtext.h"
+#include "foundation/record_file.h"
+#include "foundation/startup.h"
+#include "foundation/text_file.h"
+
+namespace zelt::menu {
+namespace {
+
+// Items of the customization file, counted from 1 across its six lines.
+constexpr int kItemClientFormat = 4;
+constexpr int kItemBeginMonth = 5;
+constexpr int kItemDataPath = 6;
+constexpr int kItemLedgerFlag = 16;
+constexpr int kItemArchivePath = 46;
+constexpr int kItemFirstClientDefault = 47;
+constexpr int kClientDefaultItems = 23;
+constexpr int kItemCount = kItemFirstClientDefault + kClientDefaultItems - 1;  // 69
+
+// The menu line of the state file (see filled_by_menu).
+const std::string kFilledLine = "menu_filled=Y";
+
+enum class Kind { Text, Flag, Number, Format };
+
+struct SettingDef {
+  const char* name;
+  Kind kind;
+  int min = 0;
+  int max = 0;
+};
+
+// The fields a station settings file may set, with what each accepts.
+const SettingDef kSettingDefs[] = {
+    {"network_type", Kind::Text},
+    {"highlight_colour", Kind::Number, 0, 31},
+    {"normal_colour", Kind::Number, 0, 31},
+    {"background_colour", Kind::Number, 0, 15},
+    {"back_key", Kind::Number, 1, 255},
+    {"forward_key", Kind::Number, 1, 255},
+    {"insert_key", Kind::Number, 1, 255},
+    {"escape_key", Kind::Number, 1, 255},
+    {"client_term", Kind::Text},
+    {"timekeeper_term", Kind::Text},
+    {"category_productivity", Kind::Flag},
+    {"code_productivity", Kind::Flag},
+    {"ledger_path", Kind::Text},
+    {"account_format", Kind::Format},
+    {"sales_tax", Kind::Flag},
+    {"report_printer", Kind::Number, 1, 15},
+    {"statement_printer", Kind::Number, 1, 15},
+    {"printer_device", Kind::Text},
+    {"network_printing", Kind::Flag},
+    {"top_margin", Kind::Number, 0, 99},
+    {"printer_control", Kind::Text},
+    {"printer_setup", Kind::Text},
+    {"left_margin", Kind::Number, 0, 99},
+};
+
+const SettingDef* find_def(const std::string& name) {
+  for (const SettingDef& d : kSettingDefs)
+    if (name == d.name) return &d;
+  return nullptr;
+}
+
+std::string trim(const std::string& s) {
+  std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  std::size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+bool all_digits(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// Checks a value for its setting; returns "" when it is good, else why not.
+// Flags are taken in upper case.
+std::string check_value(const SettingDef& d, std::string& value) {
+  switch (d.kind) {
+    case Kind::Text:
+      return {};
+    case Kind::Flag:
+      if (value.size() == 1) value[0] = static_cast<char>(std::toupper(value[0]));
+      return value == "Y" || value == "N" ? std::string() : "must be Y or N";
+    case Kind::Number: {
+      if (!all_digits(value) || value.size() > 5 || std::atoi(value.c_str()) < d.min ||
+          std::atoi(value.c_str()) > d.max)
+        return "must be a whole number from " + std::to_string(d.min) + " to " +
+               std::to_string(d.max);
+      value = std::to_string(std::atoi(value.c_str()));
+      return {};
+    }
+    case Kind::Format: {
+      char* end = nullptr;
+      double v = std::strtod(value.c_str(), &end);
+      if (value.empty() || *end != '\0' || v < 0 || v >= 100)
+        return "must be a format m.s such as 9 or 6.2";
+      return {};
+    }
+  }
+  return {};
+}
+
+// The customization file's items as the programs read them.
+std::vector<std::string> read_items(const std::string& path) {
+  TextFile f(path, TextFile::Mode::Input);
+  std::vector<std::string> items;
+  while (!f.eof()) items.push_back(f.read_item());
+  return items;
+}
+
+// The client settings block from its 23 items: one character each, the
+// sixth three characters aligned left.
+std::string client_defaults_text(const std::vector<std::string>& items) {
+  std::string out;
+  for (int k = 0; k < kClientDefaultItems; ++k) {
+    std::string v = items[kItemFirstClientDefault - 1 + k];
+    std::size_t width = k == 5 ? 3 : 1;
+    v.resize(width, ' ');
+    out += v;
+  }
+  return out;
+}
+
+bool file_readable(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return static_cast<bool>(in);
+}
+
+// The report printer's device and network printing from its definition in
+// zepconfg.dta: the parallel port (byte 30) gives LPTn:, the network flag
+// (byte 31) network printing when the network shell is in use.
+void printer_from_definition(SharedState& s, const StationSettings& station) {
+  std::string device = "LPT1:";
+  std::string network = "N";
+  if (s.report_printer >= 1 && s.report_printer <= 15 && file_exists("zepconfg.dta")) {
+    try {
+      RecordFile f("zepconfg.dta", 262, OpenMode::ReadOnly);
+      if (f.count() >= s.report_printer) {
+        std::string rec = f.read(s.report_printer).bytes();
+        if (rec[0] != '*') {
+          if (rec[30] >= '1' && rec[30] <= '3') device = std::string("LPT") + rec[30] + ":";
+          if (rec[31] == 'Y' && trim(s.network_type) == "1") network = "Y";
+        }
+      }
+    } catch (const Error&) {
+      // An unreadable definition file leaves the first printer port.
+    }
+  }
+  if (!station.has("printer_device")) s.printer_device = device;
+  if (!station.has("network_printing")) s.network_printing = network;
+}
+
+}  // namespace
+
+Customization read_customization(const std::string& path) {
+  if (!file_readable(path))
+    throw std::runtime_error(
+        "the customization file " + path +
+        " cannot be read.\nThis is not a ZELT program directory: start zelt3 in the directory "
+        "that holds zecustom.dta, or make a new installation there with \"zesetup <directory>\".");
+  std::vector<std::string> items = read_items(path);
+  if (items.empty() || items[0] != "OLDZELT35") {
+    if (!items.empty() && items[0].rfind("OLDZELT3", 0) == 0)
+      throw std::runtime_error("the customization file " + path +
+                               " is of version 3.4.\nConvert the installation with zeconv35 first.");
+    throw std::runtime_error("the file " + path +
+                             " is not a ZELT customization file (its first line is not "
+                             "OLDZELT35).\nMake a new installation with \"zesetup <directory>\".");
+  }
+  if (static_cast<int>(items.size()) < kItemCount)
+    throw std::runtime_error("the customization file " + path + " is incomplete: it holds " +
+                             std::to_string(items.size()) + " items of " +
+                             std::to_string(kItemCount) + ".");
+  Customization c;
+  c.client_number_format =
+      static_cast<float>(text_to_number(items[kItemClientFormat - 1]) / 10.0);
+  c.begin_month = static_cast<int>(text_to_number(items[kItemBeginMonth - 1]));
+  c.data_path = items[kItemDataPath - 1];
+  c.ledger_interface = items[kItemLedgerFlag - 1];
+  c.archive_path = items[kItemArchivePath - 1];
+  c.client_defaults = client_defaults_text(items);
+  return c;
+}
+
+bool StationSettings::has(const std::string& name) const {
+  for (const Setting& s : settings)
+    if (s.name == name) return true;
+  return false;
+}
+
+void parse_station_settings(const std::string& text, const std::string& name,
+                            StationSettings& out) {
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string t = trim(line);
+    if (t.empty() || t[0] == '#') continue;
+    std::string where = name + " line " + std::to_string(number) + ": ";
+    std::size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      out.warnings.push_back(where + "no name=value");
+      continue;
+    }
+    std::string key = trim(line.substr(0, eq));
+    std::string value = line.substr(eq + 1);
+    const SettingDef* def = find_def(key);
+    if (def == nullptr) {
+      out.warnings.push_back(where + "unknown setting \"" + key + "\"");
+      continue;
+    }
+    if (def->kind != Kind::Text) value = trim(value);
+    std::string why = check_value(*def, value);
+    if (!why.empty()) {
+      out.warnings.push_back(where + key + " " + why);
+      continue;
+    }
+    out.settings.push_back({key, value});
+  }
+}
+
+StationSettings read_station_settings(int station) {
+  StationSettings out;
+  for (const std::string& name :
+       {std::string("zestation.dta"), "zestn" + station_suffix(station) + ".dta"}) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) continue;
+    std::ostringstream text;
+    text << in.rdbuf();
+    parse_station_settings(text.str(), name, out);
+  }
+  return out;
+}
+
+const std::vector<Setting>& default_settings() {
+  static const std::vector<Setting> defaults{
+      {"network_type", "0"},          {"highlight_colour", "15"},
+      {"normal_colour", "7"},         {"background_colour", "0"},
+      {"back_key", "8"},              {"forward_key", "9"},
+      {"insert_key", "22"},           {"escape_key", "27"},
+      {"client_term", "CLIENT"},      {"timekeeper_term", "TIMEKEEPER"},
+      {"category_productivity", "Y"}, {"code_productivity", "Y"},
+      {"ledger_path", ""},            {"account_format", "9"},
+      {"sales_tax", "Y"},             {"report_printer", "1"},
+      {"statement_printer", "1"},     {"top_margin", "0"},
+      {"printer_control", ""},        {"printer_setup", ""},
+      {"left_margin", "0"},
+  };
+  return defaults;
+}
+
+void apply_settings(SharedState& s, const std::vector<Setting>& settings) {
+  // The state file's own reading sets each field from its text form
+  // (numbers, formats, %XX escapes); a later line of a field wins.
+  std::string text = s.serialize();
+  for (const Setting& set : settings) text += set.name + "=" + set.value + "\n";
+  s = SharedState::parse(text);
+}
+
+bool filled_by_menu(const SharedState& s) {
+  for (const std::string& line : s.other_lines)
+    if (line == kFilledLine) return true;
+  return false;
+}
+
+int station_from_environment() {
+  const char* v = std::getenv("ZELT_STATION");
+  if (v == nullptr || *v == '\0') return 1;
+  std::string t = trim(v);
+  if (!all_digits(t) || t.size() > 4 || std::atoi(t.c_str()) > 9999)
+    throw std::runtime_error("ZELT_STATION=" + std::string(v) +
+                             " is not a work station number (0 to 9999).");
+  return std::atoi(t.c_str());
+}
+
+std::string today_mmddyy() {
+  const char* v = std::getenv("ZELT_TODAY");
+  if (v != nullptr && all_digits(v) && std::string(v).size() == 6) return v;
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%m%d%y", &tm);
+  return buf;
+}
+
+std::vector<std::string> fill_state(SharedState& s) {
+  std::vector<std::string> warnings;
+  const char* env_today = std::getenv("ZELT_TODAY");
+  if (env_today != nullptr && *env_today != '\0' &&
+      !(all_digits(env_today) && std::string(env_today).size() == 6))
+    warnings.push_back("ZELT_TODAY=" + std::string(env_today) +
+                       " is not a date MMDDYY: the clock's date is used");
+  bool first = !filled_by_menu(s);
+  int station = first ? station_from_environment() : s.station_number;
+  StationSettings station_settings = read_station_settings(station);
+  warnings.insert(warnings.end(), station_settings.warnings.begin(),
+                  station_settings.warnings.end());
+
+  if (first) {
+    Customization c = read_customization("zecustom.dta");
+    apply_settings(s, default_settings());
+    apply_settings(s, station_settings.settings);
+    s.station_number = static_cast<std::int16_t>(station);
+    s.data_path = c.data_path;
+    s.client_number_format = c.client_number_format;
+    if (c.begin_month < 1 || c.begin_month > 12) {
+      warnings.push_back("zecustom.dta: beginning month " + std::to_string(c.begin_month) +
+                         " is not a month: 1 is used");
+      c.begin_month = 1;
+    }
+    s.begin_month = static_cast<std::int16_t>(c.begin_month);
+    s.ledger_interface = c.ledger_interface;
+    s.archive_path = c.archive_path;
+    s.client_defaults = c.client_defaults;
+    s.other_lines.push_back(kFilledLine);
+  }
+  s.today = today_mmddyy();
+  printer_from_definition(s, station_settings);
+  return warnings;
+}
+
+}  // namespace zelt::menu
