@@ -1,0 +1,137 @@
+#include "foundation/record_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "foundation/error.h"
+
+namespace zelt {
+namespace {
+
+namespace fs = std::filesystem;
+
+int error_of(auto&& op) {
+  try {
+    op();
+  } catch (const Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/zelt_rf_XXXXXX";
+    dir_ = ::mkdtemp(tmpl);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  void put_file(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  std::string file_bytes(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string dir_;
+};
+
+TEST_F(RecordFileTest, PartialLastRecordCountsDownAndIsKept) {
+  std::string bytes;
+  for (int i = 0; i < 58; ++i) bytes += static_cast<char>('A' + i % 26);
+  put_file("f.dta", bytes);
+  RecordFile f(path("f.dta"), 20);
+  EXPECT_EQ(f.size_bytes(), 58);
+  EXPECT_EQ(f.count(), 2);
+  EXPECT_EQ(f.read(2).bytes(), bytes.substr(20, 20));
+  // The partial third record: its 18 bytes, then zero bytes.
+  EXPECT_EQ(f.read(3).bytes(), bytes.substr(40) + std::string(2, '\0'));
+  EXPECT_EQ(f.read(9).bytes(), std::string(20, '\0'));
+  f.close();
+  EXPECT_EQ(file_bytes("f.dta"), bytes);  // opening truncates nothing
+}
+
+TEST_F(RecordFileTest, WritesInPlaceAndExtends) {
+  RecordFile f(path("w.dta"), 4);
+  EXPECT_EQ(f.count(), 0);
+  f.write(1, Record(std::string("ABCD")));
+  f.write(2, Record(std::string("EF")));         // padded with blanks
+  f.write(3, Record(std::string("GHIJKLMN")));   // cut to the length
+  f.write(1, Record(std::string("abcd")));
+  EXPECT_EQ(f.count(), 3);
+  EXPECT_EQ(file_bytes("w.dta"), "abcdEF  GHIJ");
+  EXPECT_EQ(f.read(2).bytes(), "EF  ");
+
+  f.extend_to(5, Record(std::string("****")));
+  EXPECT_EQ(file_bytes("w.dta"), "abcdEF  GHIJ********");
+  f.extend_to(2, Record(std::string("????")));  // never shrinks or rewrites
+  EXPECT_EQ(f.count(), 5);
+  f.flush();
+  // Another opening of the same file sees the writes at once.
+  RecordFile other(path("w.dta"), 4, OpenMode::ReadOnly);
+  EXPECT_EQ(other.read(5).bytes(), "****");
+}
+
+TEST_F(RecordFileTest, Errors) {
+  RecordFile f(path("e.dta"), 10);
+  EXPECT_EQ(error_of([&] { f.read(0); }), 63);
+  EXPECT_EQ(error_of([&] { f.read(-3); }), 63);
+  EXPECT_EQ(error_of([&] { f.write(0, Record(10)); }), 63);
+  EXPECT_EQ(f.count(), 0);
+
+  RecordFile g;
+  EXPECT_EQ(error_of([&] { g.open(path("missing.dta"), 10, OpenMode::MustExist); }), 53);
+  EXPECT_EQ(error_of([&] { g.open(path("missing.dta"), 10, OpenMode::ReadOnly); }), 53);
+  EXPECT_EQ(error_of([&] { g.open(path("nodir/x.dta"), 10, OpenMode::Create); }), 76);
+  EXPECT_EQ(error_of([&] { g.open(path("nodir/x.dta"), 10, OpenMode::MustExist); }), 76);
+  EXPECT_EQ(error_of([&] { g.open(dir_, 10); }), 75);
+  EXPECT_FALSE(file_exists(path("missing.dta")));  // failed opens create nothing
+  EXPECT_EQ(error_of([&] { g.read(1); }), 52);     // not open
+
+  put_file("ro.dta", "0123456789");
+  RecordFile ro(path("ro.dta"), 10, OpenMode::ReadOnly);
+  EXPECT_NE(error_of([&] { ro.write(1, Record(10)); }), 0);
+  EXPECT_EQ(file_bytes("ro.dta"), "0123456789");
+}
+
+TEST_F(RecordFileTest, FullDiskIsError61) {
+  if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  RecordFile f("/dev/full", 8, OpenMode::MustExist);
+  EXPECT_EQ(error_of([&] { f.write(1, Record(8)); }), 61);
+}
+
+TEST_F(RecordFileTest, FileServices) {
+  put_file("a.dta", "x");
+  put_file("b.dta", "y");
+  EXPECT_TRUE(file_exists(path("a.dta")));
+  EXPECT_FALSE(file_exists(dir_));  // a folder is no file
+  EXPECT_EQ(error_of([&] { rename_file(path("a.dta"), path("b.dta")); }), 58);
+  EXPECT_EQ(file_bytes("b.dta"), "y");
+  remove_file(path("b.dta"));
+  EXPECT_FALSE(file_exists(path("b.dta")));
+  rename_file(path("a.dta"), path("b.dta"));
+  EXPECT_EQ(file_bytes("b.dta"), "x");
+  EXPECT_FALSE(file_exists(path("a.dta")));
+  EXPECT_EQ(error_of([&] { remove_file(path("a.dta")); }), 53);
+  EXPECT_EQ(error_of([&] { rename_file(path("a.dta"), path("c.dta")); }), 53);
+  EXPECT_EQ(error_of([&] { remove_file(path("nodir/a.dta")); }), 76);
+}
+
+TEST_F(RecordFileTest, MovedFileKeepsItsDescriptor) {
+  RecordFile a(path("m.dta"), 2);
+  a.write(1, Record(std::string("OK")));
+  RecordFile b = std::move(a);
+  EXPECT_FALSE(a.is_open());
+  EXPECT_EQ(b.read(1).bytes(), "OK");
+}
+
+}  // namespace
+}  // namespace zelt
