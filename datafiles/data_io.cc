@@ -24,6 +24,12 @@ std::string counter_text(double value, int width) {
   return std::string(w - t.size(), ' ') + t;
 }
 
+std::string zero_padded(std::int64_t n, int width) {
+  std::string t = std::to_string(n);
+  if (static_cast<int>(t.size()) > width) fail(6, "number " + t + " wider than its field");
+  return std::string(width - t.size(), '0') + t;
+}
+
 std::int64_t pointer_value(double value) {
   if (!(value >= 1)) return 0;
   return static_cast<std::int64_t>(std::floor(value));

@@ -25,6 +25,9 @@ Record read_present(const RecordFile& f, std::int64_t n);
 // number whose digits do not fit is error 6 (overflow).
 std::string counter_text(double value, int width);
 
+// A whole number with leading zeros in `width` digits ("007", "0004").
+std::string zero_padded(std::int64_t n, int width);
+
 // A record number held in a pointer field: the whole part of its value;
 // values below 1 mean "none" and give 0.
 std::int64_t pointer_value(double value);

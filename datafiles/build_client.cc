@@ -1,0 +1,113 @@
+#include "datafiles/build_client.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "datafiles/data_io.h"
+#include "datafiles/keyindex.h"
+#include "foundation/record_file.h"
+
+namespace zelt::data::build {
+
+namespace {
+
+std::string three_digits(int n) { return zero_padded(n, 3); }
+
+// Links the records of `recs` (record number = index + 1) in `order` through
+// a next/previous pointer pair.
+void link(std::vector<Record>& recs, const std::vector<std::size_t>& order, const Field& next,
+          const Field& previous) {
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    Record& r = recs[order[i]];
+    r.set_number(previous, i == 0 ? 0.0 : static_cast<double>(order[i - 1] + 1));
+    r.set_number(next, i + 1 == order.size() ? 0.0 : static_cast<double>(order[i + 1] + 1));
+  }
+}
+
+void fresh(const std::string& path) {
+  if (file_exists(path)) remove_file(path);
+}
+
+}  // namespace
+
+Record make_client(const ClientSpec& spec, std::string_view today, std::string_view defaults) {
+  Record r = new_client(today, defaults);
+  r.set_number(client::kNumber, spec.number);
+  r.set_text(client::kName, spec.name);
+  r.set_text(client::kNameKey, name_key(spec.name));
+  r.set_text(client::kPrimaryTimekeeper, three_digits(spec.primary));
+  r.set_text(client::kSecondaryTimekeeper, three_digits(spec.secondary));
+  r.set_text(client::kOriginatingTimekeeper, three_digits(spec.originating));
+  r.set_text(client::kCategory, three_digits(spec.category));
+  r.set_text(client::kRateLevel, spec.rate_level);
+  r.set_text(client::kStatus, spec.status);
+  return r;
+}
+
+void write_clients(const std::string& data_path, std::vector<Record> clients) {
+  const std::string key_path = data_path + std::string(client::kKeyFileName);
+  ClientCounters counters;
+  if (file_exists(key_path)) counters = read_counters(BlockIndex(key_path, KeyKind::Number));
+  fresh(data_path + std::string(client::kFileName));
+  fresh(key_path);
+  fresh(data_path + std::string(client::kNameKeyFileName));
+
+  std::vector<std::size_t> by_number(clients.size());
+  std::iota(by_number.begin(), by_number.end(), 0);
+  std::vector<std::size_t> by_name = by_number;
+  auto number = [&](std::size_t i) { return clients[i].number(client::kNumber); };
+  std::stable_sort(by_number.begin(), by_number.end(),
+                   [&](std::size_t a, std::size_t b) { return number(a) < number(b); });
+  std::stable_sort(by_name.begin(), by_name.end(), [&](std::size_t a, std::size_t b) {
+    std::string ka = clients[a].raw(client::kNameKey), kb = clients[b].raw(client::kNameKey);
+    if (ka != kb) {
+      return std::lexicographical_compare(ka.begin(), ka.end(), kb.begin(), kb.end(),
+                                          [](char x, char y) {
+                                            return static_cast<unsigned char>(x) <
+                                                   static_cast<unsigned char>(y);
+                                          });
+    }
+    return number(a) < number(b);
+  });
+  link(clients, by_number, client::kNextByNumber, client::kPreviousByNumber);
+  link(clients, by_name, client::kNextByName, client::kPreviousByName);
+
+  ClientFile file(data_path + std::string(client::kFileName));
+  for (std::size_t i = 0; i < clients.size(); ++i) file.write(static_cast<std::int64_t>(i + 1), clients[i]);
+
+  std::vector<BlockEntry> numbers, names;
+  for (std::size_t i : by_number) {
+    numbers.push_back(BlockEntry{BlockKey::of(number(i)), static_cast<double>(i + 1)});
+  }
+  for (std::size_t i : by_name) {
+    names.push_back(BlockEntry{BlockKey::of(clients[i].raw(client::kNameKey)),
+                               static_cast<double>(i + 1)});
+  }
+  BlockIndex key(key_path, KeyKind::Number);
+  key.rewrite(numbers);
+  counters.entries = static_cast<std::int64_t>(numbers.size());
+  counters.clients = static_cast<std::int64_t>(clients.size());
+  write_counters(key, counters);
+  BlockIndex name_index(data_path + std::string(client::kNameKeyFileName), KeyKind::Text);
+  name_index.rewrite(names);
+}
+
+void write_clients(const std::string& data_path, const std::vector<ClientSpec>& specs,
+                   std::string_view today) {
+  std::vector<Record> recs;
+  for (const ClientSpec& s : specs) recs.push_back(make_client(s, today));
+  write_clients(data_path, std::move(recs));
+}
+
+std::vector<ClientSpec> numbered_clients(int n, double first, double step) {
+  std::vector<ClientSpec> out;
+  for (int i = 0; i < n; ++i) {
+    ClientSpec s;
+    s.number = first + step * i;
+    s.name = "CLIENT " + three_digits(i + 1);
+    out.push_back(s);
+  }
+  return out;
+}
+
+}  // namespace zelt::data::build
