@@ -12,19 +12,10 @@
 #include "foundation/record_file.h"
 #include "foundation/startup.h"
 #include "foundation/text_file.h"
+#include "datafiles/config.h"
 
 namespace zelt::menu {
 namespace {
-
-// Items of the customization file, counted from 1 across its six lines.
-constexpr int kItemClientFormat = 4;
-constexpr int kItemBeginMonth = 5;
-constexpr int kItemDataPath = 6;
-constexpr int kItemLedgerFlag = 16;
-constexpr int kItemArchivePath = 46;
-constexpr int kItemFirstClientDefault = 47;
-constexpr int kClientDefaultItems = 23;
-constexpr int kItemCount = kItemFirstClientDefault + kClientDefaultItems - 1;  // 69
 
 // The menu line of the state file (see filled_by_menu).
 const std::string kFilledLine = "menu_filled=Y";
@@ -113,46 +104,27 @@ std::string check_value(const SettingDef& d, std::string& value) {
   return {};
 }
 
-// The customization file's items as the programs read them.
-std::vector<std::string> read_items(const std::string& path) {
-  TextFile f(path, TextFile::Mode::Input);
-  std::vector<std::string> items;
-  while (!f.eof()) items.push_back(f.read_item());
-  return items;
-}
-
-// The client settings block from its 23 items: one character each, the
-// sixth three characters aligned left.
-std::string client_defaults_text(const std::vector<std::string>& items) {
-  std::string out;
-  for (int k = 0; k < kClientDefaultItems; ++k) {
-    std::string v = items[kItemFirstClientDefault - 1 + k];
-    std::size_t width = k == 5 ? 3 : 1;
-    v.resize(width, ' ');
-    out += v;
-  }
-  return out;
-}
-
 bool file_readable(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return static_cast<bool>(in);
 }
 
 // The report printer's device and network printing from its definition in
-// zepconfg.dta: the parallel port (byte 30) gives LPTn:, the network flag
-// (byte 31) network printing when the network shell is in use.
+// zepconfg.dta: the parallel port gives LPTn:, the network flag network
+// printing when the network shell is in use.
 void printer_from_definition(SharedState& s, const StationSettings& station) {
+  namespace cfg = data::config;
   std::string device = "LPT1:";
   std::string network = "N";
-  if (s.report_printer >= 1 && s.report_printer <= 15 && file_exists("zepconfg.dta")) {
+  if (s.report_printer >= 1 && s.report_printer <= cfg::kPrinterCapacity &&
+      file_exists(cfg::kReportPrinterFile)) {
     try {
-      RecordFile f("zepconfg.dta", 262, OpenMode::ReadOnly);
+      cfg::PrinterFile f(cfg::PrinterKind::Report);
       if (f.count() >= s.report_printer) {
-        std::string rec = f.read(s.report_printer).bytes();
-        if (rec[0] != '*') {
-          if (rec[30] >= '1' && rec[30] <= '3') device = std::string("LPT") + rec[30] + ":";
-          if (rec[31] == 'Y' && trim(s.network_type) == "1") network = "Y";
+        cfg::PrinterDefinition p = f.entry(s.report_printer);
+        if (p.defined()) {
+          if (p.port >= '1' && p.port <= '3') device = std::string("LPT") + p.port + ":";
+          if (p.network() && trim(s.network_type) == "1") network = "Y";
         }
       }
     } catch (const Error&) {
@@ -166,32 +138,41 @@ void printer_from_definition(SharedState& s, const StationSettings& station) {
 }  // namespace
 
 Customization read_customization(const std::string& path) {
+  namespace cfg = data::config;
   if (!file_readable(path))
     throw std::runtime_error(
         "the customization file " + path +
         " cannot be read.\nThis is not a ZELT program directory: start zelt3 in the directory "
         "that holds zecustom.dta, or make a new installation there with \"zesetup <directory>\".");
-  std::vector<std::string> items = read_items(path);
-  if (items.empty() || items[0] != "OLDZELT35") {
-    if (!items.empty() && items[0].rfind("OLDZELT3", 0) == 0)
+  cfg::Customization file;
+  bool cut = false;
+  try {
+    file = cfg::read_customization(path);
+  } catch (const Error& e) {
+    // Too few items: the marker tells a foreign or old file from a cut one.
+    if (e.number() != 62) throw;
+    cut = true;
+  }
+  if (!file.is_35()) {
+    std::string head = file.item({1, 1});
+    if (head.rfind(cfg::kCustomMarkerPrefix, 0) == 0)
       throw std::runtime_error("the customization file " + path +
                                " is of version 3.4.\nConvert the installation with zeconv35 first.");
     throw std::runtime_error("the file " + path +
-                             " is not a ZELT customization file (its first line is not "
-                             "OLDZELT35).\nMake a new installation with \"zesetup <directory>\".");
+                             " is not a ZELT customization file (its first line is not " +
+                             cfg::kCustom35Marker +
+                             ").\nMake a new installation with \"zesetup <directory>\".");
   }
-  if (static_cast<int>(items.size()) < kItemCount)
-    throw std::runtime_error("the customization file " + path + " is incomplete: it holds " +
-                             std::to_string(items.size()) + " items of " +
-                             std::to_string(kItemCount) + ".");
+  if (cut)
+    throw std::runtime_error("the customization file " + path + " is incomplete: it holds fewer than " +
+                             std::to_string(cfg::kCustomItems) + " items.");
   Customization c;
-  c.client_number_format =
-      static_cast<float>(text_to_number(items[kItemClientFormat - 1]) / 10.0);
-  c.begin_month = static_cast<int>(text_to_number(items[kItemBeginMonth - 1]));
-  c.data_path = items[kItemDataPath - 1];
-  c.ledger_interface = items[kItemLedgerFlag - 1];
-  c.archive_path = items[kItemArchivePath - 1];
-  c.client_defaults = client_defaults_text(items);
+  c.client_number_format = static_cast<float>(text_to_number(file.client_number_format()) / 10.0);
+  c.begin_month = file.begin_month();
+  c.data_path = file.data_path();
+  c.ledger_interface = file.ledger_flag();
+  c.archive_path = file.archive_path();
+  c.client_defaults = file.client_settings_block();
   return c;
 }
 
