@@ -1,0 +1,734 @@
+#include "tools/dump/check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "datafiles/client.h"
+#include "datafiles/config.h"
+#include "datafiles/data_io.h"
+#include "datafiles/keyindex.h"
+#include "datafiles/ledger.h"
+#include "datafiles/masters.h"
+#include "datafiles/syslog.h"
+#include "datafiles/tcode.h"
+#include "datafiles/transactions.h"
+#include "foundation/error.h"
+#include "foundation/numtext.h"
+#include "foundation/record_file.h"
+
+namespace zelt::dump {
+namespace {
+
+namespace c = data::client;
+namespace ck = data::client_key;
+namespace m = data::masters;
+namespace sl = data::syslog;
+namespace tc = data::tcode;
+namespace ci = data::code_index;
+namespace cf = data::config;
+namespace lg = data::ledger;
+namespace al = data::allocation;
+namespace fe = data::fee;
+namespace fd = data::fee_description;
+namespace co = data::cost;
+namespace ar = data::archive;
+using data::BlockIndex;
+
+std::string num(double v) {
+  std::string t = number_to_text(v, Precision::Double);
+  return t[0] == ' ' ? t.substr(1) : t;
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// The whole part of a pointer field; negative or fractional values are kept
+// visible so that they can be reported.
+std::int64_t whole(double v) { return static_cast<std::int64_t>(std::floor(v)); }
+
+class Checker {
+ public:
+  explicit Checker(const Installation& inst) : inst_(inst) {}
+
+  std::vector<Fault> run() {
+    check_program_files();
+    check_system_log();
+    check_codes();
+    check_timekeepers();
+    check_clients();
+    check_fees();
+    check_costs();
+    check_ledger();
+    check_allocations();
+    check_client_rates();
+    check_archives();
+    return std::move(faults_);
+  }
+
+ private:
+  void fault(const std::string& file, std::int64_t record, const std::string& field, const std::string& msg) {
+    faults_.push_back(Fault{file, record, field, msg});
+  }
+
+  std::string data(const std::string& name) const { return inst_.data_path + name; }
+
+  // Opens a file for reading; a missing file is a fault and gives nothing.
+  std::optional<RecordFile> open(const std::string& dir, const std::string& name, int length) {
+    const std::string path = dir + name;
+    if (!file_exists(path)) {
+      fault(name, 0, "", "the file is missing");
+      return std::nullopt;
+    }
+    RecordFile f(path, length, OpenMode::ReadOnly);
+    if (f.size_bytes() % length != 0)
+      fault(name, 0, "", "the file ends with " + std::to_string(f.size_bytes() % length) +
+                             " bytes of a partial record");
+    return f;
+  }
+
+  // A file whose record 1 counts the entries in records 2 .. count + 1.
+  void check_counted(const std::string& name, const RecordFile& f, const Field& counter) {
+    if (f.count() == 0) return;  // no header yet: an empty file
+    const std::int64_t n = whole(f.read(1).number(counter));
+    if (n + 1 != f.count())
+      fault(name, 1, "count", "the header counts " + std::to_string(n) + " entries but the file holds " +
+                                  std::to_string(f.count() - 1));
+  }
+
+  // ------------------------------------------------------------ program dir
+
+  void check_program_files() {
+    const std::string& dir = inst_.program_dir;
+    if (auto f = open(dir, cf::kReportPrinterFile, cf::report_printer::kLength); f && f->count() != 15)
+      fault(cf::kReportPrinterFile, 0, "", "holds " + std::to_string(f->count()) + " printer records, 15 expected");
+    if (auto f = open(dir, cf::kStatementPrinterFile, cf::statement_printer::kLength); f && f->count() != 15)
+      fault(cf::kStatementPrinterFile, 0, "",
+            "holds " + std::to_string(f->count()) + " printer records, 15 expected");
+    if (auto f = open(dir, cf::kHeaderFile, cf::kHeaderLength); f && f->count() != cf::kHeaderRecords)
+      fault(cf::kHeaderFile, 0, "",
+            "holds " + std::to_string(f->count()) + " records, " + std::to_string(cf::kHeaderRecords) + " expected");
+    if (auto f = open(dir, cf::kTerminalFile, cf::kTerminalLength); f && f->count() > 0) {
+      const std::int64_t n = whole(f->read(1).number(cf::kTerminalCount));
+      if (n + 1 != f->count())
+        fault(cf::kTerminalFile, 1, "terminal_count",
+              "counts " + std::to_string(n) + " terminals but the file holds " + std::to_string(f->count() - 1));
+    }
+  }
+
+  // ------------------------------------------------------------- system log
+
+  void check_system_log() {
+    auto log = open(inst_.data_path, sl::kFileName, sl::kRecordLength);
+    if (!log) return;
+    if (log->read(5).raw(sl::kVersion) != sl::kVersion35)
+      fault(sl::kFileName, 5, "version", "is " + quoted(log->read(5).raw(sl::kVersion)) + ", not \"ZELT35\"");
+    const std::string month = log->read(1).raw(sl::kCurrentMonth);
+    const int mm = std::atoi(month.substr(0, 2).c_str());
+    if (month.size() != 5 || month[2] != '/' || mm < 1 || mm > 12)
+      fault(sl::kFileName, 1, "current_month", "is " + quoted(month) + ", not MM/YY");
+
+    const Record r4 = log->read(4);
+    counts_.timekeepers = whole(r4.number(sl::kTimekeeperCount));
+    counts_.max_timekeepers = whole(r4.number(sl::kTimekeeperMax));
+    counts_.categories = whole(r4.number(sl::kCategoryCount));
+    counts_.max_categories = whole(r4.number(sl::kCategoryMax));
+    counts_.codes = whole(r4.number(sl::kCodeCount));
+    counts_.max_codes = whole(r4.number(sl::kCodeMax));
+    have_counts_ = true;
+
+    struct Master {
+      const char* count_name;
+      const char* max_name;
+      std::int64_t count, max;
+      std::vector<std::pair<const char*, int>> files;
+    };
+    const Master masters[] = {
+        {"timekeeper_count", "timekeeper_max", counts_.timekeepers, counts_.max_timekeepers,
+         {{m::kTimekeeperFile, m::kTimekeeperLength}, {m::kTimekeeperProductivityFile, m::kProductivityLength}}},
+        {"category_count", "category_max", counts_.categories, counts_.max_categories,
+         {{m::kCategoryFile, m::kCategoryLength}, {m::kCategoryProductivityFile, m::kProductivityLength}}},
+        {"code_count", "code_max", counts_.codes, counts_.max_codes, {{tc::kFileName, tc::kRecordLength}}},
+    };
+    for (const Master& ms : masters) {
+      if (ms.max < ms.count)
+        fault(sl::kFileName, 4, ms.max_name,
+              "the maximum " + std::to_string(ms.max) + " is below the record count " + std::to_string(ms.count));
+      for (const auto& [name, length] : ms.files)
+        if (auto f = open(inst_.data_path, name, length); f && f->count() != ms.count)
+          fault(sl::kFileName, 4, ms.count_name,
+                "counts " + std::to_string(ms.count) + " records but " + name + " holds " +
+                    std::to_string(f->count()));
+    }
+    if (counts_.codes > tc::kHighestCode)
+      fault(sl::kFileName, 4, "code_count", "is above " + std::to_string(tc::kHighestCode));
+
+    // A matrix, where it is kept, covers every timekeeper and item.
+    const std::pair<const char*, std::int64_t> matrices[] = {{sl::kCategoryMatrixFile, counts_.categories},
+                                                             {sl::kCodeMatrixFile, counts_.codes}};
+    for (const auto& [name, items] : matrices) {
+      if (!file_exists(data(name))) continue;
+      RecordFile f(data(name), sl::kMatrixRecordLength, OpenMode::ReadOnly);
+      if (f.count() < counts_.timekeepers * items)
+        fault(name, 0, "",
+              "holds " + std::to_string(f.count()) + " records, fewer than " + std::to_string(counts_.timekeepers) +
+                  " timekeepers x " + std::to_string(items) + " items");
+    }
+    if (auto f = open(inst_.data_path, m::kLevelFile, m::kLevelLength); f && f->count() < m::kLevels)
+      fault(m::kLevelFile, 0, "", "holds " + std::to_string(f->count()) + " levels, 9 expected");
+  }
+
+  // ------------------------------------------------------------ code index
+
+  // The index at `name` must hold exactly `expected` (code, record) pairs,
+  // sorted by code; `what` names the data records in the messages.
+  void check_code_index(const std::string& name, std::vector<data::CodeEntry> expected, const char* what) {
+    auto f = open(inst_.data_path, name, ci::kRecordLength);
+    if (!f) return;
+    std::int64_t n = 0;
+    if (f->count() >= 1) n = whole(f->read(1).number(ci::kCount));
+    if (n < 0 || n + 1 > f->count()) {
+      fault(name, 1, "entries",
+            "counts " + std::to_string(n) + " entries but the file holds " + std::to_string(std::max<std::int64_t>(f->count() - 1, 0)));
+      n = std::max<std::int64_t>(0, std::min<std::int64_t>(n, f->count() - 1));
+    }
+    std::vector<data::CodeEntry> actual;
+    for (std::int64_t i = 1; i <= n; ++i) {
+      const Record rec = f->read(i + 1);
+      data::CodeEntry e{rec.raw(ci::kCode), whole(rec.number(ci::kRecord))};
+      if (!actual.empty() && e.code < actual.back().code)
+        fault(name, i + 1, "code", quoted(e.code) + " is out of order after " + quoted(actual.back().code));
+      actual.push_back(e);
+    }
+    if (static_cast<std::int64_t>(expected.size()) != n)
+      fault(name, 1, "entries",
+            "counts " + std::to_string(n) + " entries but " + std::to_string(expected.size()) + " " + what +
+                " carry a code");
+    // Compare as sorted lists of pairs: equal codes may stand in any order.
+    auto less = [](const data::CodeEntry& a, const data::CodeEntry& b) {
+      return a.code != b.code ? a.code < b.code : a.record < b.record;
+    };
+    std::vector<data::CodeEntry> got = actual;
+    std::sort(got.begin(), got.end(), less);
+    std::sort(expected.begin(), expected.end(), less);
+    std::vector<data::CodeEntry> missing, extra;
+    std::set_difference(expected.begin(), expected.end(), got.begin(), got.end(), std::back_inserter(missing), less);
+    std::set_difference(got.begin(), got.end(), expected.begin(), expected.end(), std::back_inserter(extra), less);
+    for (const auto& e : extra) {
+      const auto at = std::find(actual.begin(), actual.end(), e) - actual.begin();
+      fault(name, at + 2, "record",
+            "entry (" + quoted(e.code) + ", " + std::to_string(e.record) + ") matches no record of the data file");
+    }
+    for (const auto& e : missing)
+      fault(name, 0, "", "no entry for record " + std::to_string(e.record) + " (" + quoted(e.code) + ")");
+  }
+
+  void check_codes() {
+    if (!have_counts_) return;
+    auto codes = open(inst_.data_path, tc::kFileName, tc::kRecordLength);
+    auto desc = open(inst_.data_path, tc::kDescFileName, tc::kDescRecordLength);
+    std::int64_t allocated = 0;
+    if (desc && desc->count() > 0) {
+      allocated = whole(desc->read(1).number(tc::kDescHeaderCount));
+      if (allocated + 1 != desc->count())
+        fault(tc::kDescFileName, 1, "allocated",
+              "counts " + std::to_string(allocated) + " lines but the file holds " + std::to_string(desc->count() - 1));
+    }
+    if (!codes) return;
+    const std::int64_t count = std::min(counts_.codes, codes->count());
+    std::map<std::string, std::int64_t> alphas;
+    std::vector<data::CodeEntry> expected;
+    for (std::int64_t n = 1; n <= count; ++n) {
+      const Record rec = codes->read(n);
+      if (tc::is_free(rec)) continue;
+      if (tc::kTypes.find(rec.raw(tc::kType)[0]) == std::string_view::npos)
+        fault(tc::kFileName, n, "type", quoted(rec.raw(tc::kType)) + " is no transaction type");
+      const std::string alpha = rec.raw(tc::kAlpha);
+      if (alpha != "   ") {
+        expected.push_back({alpha, n});
+        if (auto [it, fresh] = alphas.emplace(alpha, n); !fresh)
+          fault(tc::kFileName, n, "alpha_code", quoted(alpha) + " is also the code of record " + std::to_string(it->second));
+      }
+      if (rec.raw(tc::kLine1Length) != tc::line_length_text(rec.raw(tc::kLine1)))
+        fault(tc::kFileName, n, "line_1_length",
+              quoted(rec.raw(tc::kLine1Length)) + " does not match the line (" +
+                  quoted(tc::line_length_text(rec.raw(tc::kLine1))) + ")");
+      // Continuation lines: inside the allocated records, no circle.
+      std::int64_t p = whole(rec.number(tc::kLine2Pointer));
+      std::string from_file = tc::kFileName, from_field = "line_2_record";
+      std::int64_t from = n;
+      std::set<std::int64_t> seen;
+      for (int line = 2; p != 0 && line <= tc::kMaxLines; ++line) {
+        if (p < 2 || p > allocated + 1 || !desc || p > desc->count()) {
+          fault(from_file, from, from_field,
+                "points to record " + std::to_string(p) + ", outside the allocated lines 2-" +
+                    std::to_string(allocated + 1));
+          break;
+        }
+        if (!seen.insert(p).second) {
+          fault(from_file, from, from_field, "leads back to record " + std::to_string(p));
+          break;
+        }
+        from_file = tc::kDescFileName;
+        from_field = "next_line";
+        from = p;
+        p = whole(desc->read(p).number(tc::kDescNext));
+      }
+    }
+    check_code_index(tc::kKeyFileName, expected, "transaction codes");
+  }
+
+  void check_timekeepers() {
+    if (!have_counts_ || !file_exists(data(m::kTimekeeperFile))) return;
+    RecordFile tk(data(m::kTimekeeperFile), m::kTimekeeperLength, OpenMode::ReadOnly);
+    const std::int64_t count = std::min(counts_.timekeepers, tk.count());
+    std::vector<data::CodeEntry> expected;
+    for (std::int64_t t = 1; t <= count; ++t) {
+      const Record rec = tk.read(t);
+      if (m::is_free(rec)) continue;
+      const char level = rec.raw(m::kLevel)[0];
+      if (level < '1' || level > '9') fault(m::kTimekeeperFile, t, "level", quoted(rec.raw(m::kLevel)) + " is not 1-9");
+      if (rec.raw(m::kInitials) != "   ") expected.push_back({rec.raw(m::kInitials), t});
+    }
+    check_code_index(m::kTimekeeperKeyFile, expected, "timekeepers");
+  }
+
+  // --------------------------------------------------------------- clients
+
+  struct ChainSpec {
+    const char* chain;  // "number" or "name"
+    Field next, previous;
+    const char* next_name;
+    const char* previous_name;
+  };
+
+  // Walks one client chain from `first`; returns the records in chain order.
+  // `before(a, b)`: record a must come strictly before record b.
+  std::vector<std::int64_t> walk_clients(const RecordFile& clients, std::int64_t first, const ChainSpec& spec,
+                                         const std::string& start_file, std::int64_t start_record,
+                                         const std::string& start_field,
+                                         const std::function<bool(const Record&, const Record&)>& before,
+                                         const std::function<std::string(const Record&)>& show) {
+    const std::int64_t count = clients_;
+    std::vector<std::int64_t> order;
+    std::vector<char> seen(static_cast<std::size_t>(count + 1), 0);
+    std::string from_file = start_file, from_field = start_field;
+    std::int64_t from = start_record;
+    std::int64_t prev = 0;
+    Record prev_rec;
+    for (std::int64_t r = first; r != 0;) {
+      if (r < 1 || r > count) {
+        fault(from_file, from, from_field,
+              "points to record " + std::to_string(r) + ", outside the clients 1-" + std::to_string(count));
+        break;
+      }
+      if (seen[r]) {
+        fault(from_file, from, from_field,
+              "leads back to record " + std::to_string(r) + ": the " + spec.chain + " chain runs in a circle");
+        break;
+      }
+      seen[r] = 1;
+      const Record rec = clients.read(r);
+      if (whole(rec.number(spec.previous)) != prev)
+        fault(std::string(c::kFileName), r, spec.previous_name,
+              "is " + num(rec.number(spec.previous)) + " but the record follows " +
+                  (prev == 0 ? std::string("nothing (first of the chain)") : "record " + std::to_string(prev)));
+      if (prev != 0 && !before(prev_rec, rec))
+        fault(std::string(c::kFileName), r, spec.chain == std::string("number") ? "client_number" : "name_key",
+              show(rec) + " is out of order after " + show(prev_rec) + " (record " + std::to_string(prev) + ")");
+      order.push_back(r);
+      from_file = std::string(c::kFileName);
+      from_field = spec.next_name;
+      from = r;
+      prev = r;
+      prev_rec = rec;
+      r = whole(rec.number(spec.next));
+    }
+    if (static_cast<std::int64_t>(order.size()) < count) {
+      std::int64_t first_missing = 0;
+      for (std::int64_t r = 1; r <= count && first_missing == 0; ++r)
+        if (!seen[r]) first_missing = r;
+      if (order.empty())
+        fault(start_file, start_record, start_field,
+              std::string("the ") + spec.chain + " chain reaches no client");
+      else
+        fault(std::string(c::kFileName), order.back(), spec.next_name,
+              std::string("the ") + spec.chain + " chain ends here; " +
+                  std::to_string(count - static_cast<std::int64_t>(order.size())) +
+                  " clients are not reached (the first is record " + std::to_string(first_missing) + ")");
+    }
+    return order;
+  }
+
+  // Entries of a client key file: sorted, naming records that hold their
+  // keys, in chain order, first and last entry at the chain's ends.
+  void check_client_keys(const BlockIndex& key, const std::string& name, const RecordFile& clients,
+                         const std::vector<std::int64_t>& chain,
+                         const std::function<bool(const Record&, const data::BlockKey&)>& holds,
+                         const std::function<std::string(const data::BlockKey&)>& show) {
+    const std::int64_t n = key.entry_count();
+    if (n == 0) return;
+    if (BlockIndex::record_of(n) > key.file().count()) {
+      fault(name, 1, "entries",
+            "counts " + std::to_string(n) + " entries but the file ends at record " + std::to_string(key.file().count()));
+      return;
+    }
+    std::vector<std::int64_t> position(static_cast<std::size_t>(clients_ + 1), -1);
+    for (std::size_t i = 0; i < chain.size(); ++i) position[chain[i]] = static_cast<std::int64_t>(i);
+    std::int64_t last_pos = -1;
+    data::BlockKey last_key;
+    for (std::int64_t k = 1; k <= n; ++k) {
+      const data::BlockEntry e = key.fetch(k);
+      const std::int64_t rec_no = BlockIndex::record_of(k);
+      const std::string field = "entry " + std::to_string(k);
+      if (k > 1 && key.compare(e.key, last_key) < 0)
+        fault(name, rec_no, field + " key", show(e.key) + " is out of order after " + show(last_key));
+      last_key = e.key;
+      const std::int64_t r = whole(e.record);
+      if (r < 1 || r > clients_) {
+        fault(name, rec_no, field + " record",
+              "names record " + num(e.record) + ", outside the clients 1-" + std::to_string(clients_));
+        continue;
+      }
+      if (!holds(clients.read(r), e.key))
+        fault(name, rec_no, field + " key", show(e.key) + " is not the key of record " + std::to_string(r));
+      const std::int64_t pos = position[r];
+      if (pos < 0) continue;  // the chain fault has been reported
+      if (pos < last_pos)
+        fault(name, rec_no, field + " record",
+              "names record " + std::to_string(r) + ", which the chain reaches before the record of entry " +
+                  std::to_string(k - 1));
+      last_pos = pos;
+      if (k == 1 && pos != 0)
+        fault(name, rec_no, field + " record", "names record " + std::to_string(r) + ", not the first of the chain");
+      if (k == n && pos != static_cast<std::int64_t>(chain.size()) - 1)
+        fault(name, rec_no, field + " record", "names record " + std::to_string(r) + ", not the last of the chain");
+    }
+  }
+
+  void check_clients() {
+    auto key_file = open(inst_.data_path, std::string(c::kKeyFileName), BlockIndex::kRecordLength);
+    auto client_file = open(inst_.data_path, std::string(c::kFileName), c::kRecordLength);
+    auto name_file = open(inst_.data_path, std::string(c::kNameKeyFileName), BlockIndex::kRecordLength);
+    if (!key_file || !client_file) return;
+    BlockIndex key(data(std::string(c::kKeyFileName)), data::KeyKind::Number, OpenMode::ReadOnly);
+    counters_ = data::read_counters(key);
+    have_counters_ = true;
+    const std::string kname(c::kKeyFileName);
+    clients_ = counters_.clients;
+    if (clients_ != client_file->count()) {
+      fault(kname, 1, "clients",
+            "counts " + std::to_string(clients_) + " clients but " + std::string(c::kFileName) + " holds " +
+                std::to_string(client_file->count()));
+      clients_ = std::min(clients_, client_file->count());
+    }
+    const std::pair<std::string, std::pair<std::int64_t, int>> counted[] = {
+        {std::string(fe::kFileName), {counters_.fees, fe::kRecordLength}},
+        {std::string(fd::kFileName), {counters_.fee_descriptions, fd::kRecordLength}},
+        {std::string(co::kFileName), {counters_.costs, co::kRecordLength}},
+    };
+    const char* counter_names[] = {"fees", "fee_descriptions", "costs"};
+    for (int i = 0; i < 3; ++i) {
+      const auto& [file, what] = counted[i];
+      if (auto f = open(inst_.data_path, file, what.second); f && f->count() != what.first)
+        fault(kname, 1, counter_names[i],
+              "counts " + std::to_string(what.first) + " records but " + file + " holds " + std::to_string(f->count()));
+    }
+    if (clients_ == 0) {
+      if (key.entry_count() != 0)
+        fault(kname, 1, "entries", "counts " + std::to_string(key.entry_count()) + " entries but there are no clients");
+      return;
+    }
+
+    // Name keys follow the names.
+    for (std::int64_t r = 1; r <= clients_; ++r) {
+      const Record rec = client_file->read(r);
+      if (rec.raw(c::kNameKey) != data::name_key(rec.raw(c::kName)))
+        fault(std::string(c::kFileName), r, "name_key",
+              quoted(rec.raw(c::kNameKey)) + " does not match the name (" + quoted(data::name_key(rec.raw(c::kName))) +
+                  ")");
+    }
+
+    // Number chain.
+    if (key.entry_count() < 1) {
+      fault(kname, 1, "entries", "no entries for " + std::to_string(clients_) + " clients");
+    } else {
+      const std::int64_t first = whole(key.fetch(1).record);
+      const ChainSpec spec{"number", c::kNextByNumber, c::kPreviousByNumber, "next_by_number", "previous_by_number"};
+      const auto chain = walk_clients(
+          *client_file, first, spec, kname, 2, "entry 1 record",
+          [](const Record& a, const Record& b) { return a.number(c::kNumber) < b.number(c::kNumber); },
+          [](const Record& r) { return num(r.number(c::kNumber)); });
+      number_of_.assign(static_cast<std::size_t>(clients_ + 1), 0);
+      for (std::int64_t r = 1; r <= clients_; ++r) number_of_[r] = client_file->read(r).number(c::kNumber);
+      check_client_keys(
+          key, kname, *client_file, chain,
+          [](const Record& r, const data::BlockKey& k) { return r.number(c::kNumber) == k.number; },
+          [](const data::BlockKey& k) { return num(k.number); });
+    }
+
+    // Name chain.
+    if (!name_file) return;
+    const std::string nname(c::kNameKeyFileName);
+    BlockIndex names(data(nname), data::KeyKind::Text, OpenMode::ReadOnly);
+    if (names.entry_count() < 1) {
+      fault(nname, 1, "entries", "no entries for " + std::to_string(clients_) + " clients");
+      return;
+    }
+    const ChainSpec spec{"name", c::kNextByName, c::kPreviousByName, "next_by_name", "previous_by_name"};
+    const auto chain = walk_clients(
+        *client_file, whole(names.fetch(1).record), spec, nname, 2, "entry 1 record",
+        [](const Record& a, const Record& b) {
+          const std::string ka = a.raw(c::kNameKey), kb = b.raw(c::kNameKey);
+          return ka != kb ? ka < kb : a.number(c::kNumber) < b.number(c::kNumber);
+        },
+        [](const Record& r) { return quoted(r.raw(c::kNameKey)) + " " + num(r.number(c::kNumber)); });
+    check_client_keys(
+        names, nname, *client_file, chain,
+        [](const Record& r, const data::BlockKey& k) { return r.raw(c::kNameKey) == k.text; },
+        [](const data::BlockKey& k) { return quoted(k.text); });
+  }
+
+  // ------------------------------------------------------------ fee chains
+
+  void check_fees() {
+    if (!have_counters_ || clients_ == 0) return;
+    if (!file_exists(data(std::string(fe::kFileName))) || !file_exists(data(std::string(fd::kFileName)))) return;
+    RecordFile clients(data(std::string(c::kFileName)), c::kRecordLength, OpenMode::ReadOnly);
+    RecordFile fees(data(std::string(fe::kFileName)), fe::kRecordLength, OpenMode::ReadOnly);
+    RecordFile desc(data(std::string(fd::kFileName)), fd::kRecordLength, OpenMode::ReadOnly);
+    const std::int64_t nfees = std::min(counters_.fees, fees.count());
+    const std::int64_t ndesc = std::min(counters_.fee_descriptions, desc.count());
+    std::vector<std::int64_t> owner(static_cast<std::size_t>(nfees + 1), 0);
+    std::vector<std::int64_t> line_owner(static_cast<std::size_t>(ndesc + 1), 0);
+    const std::string cname(c::kFileName);
+    for (std::int64_t r = 1; r <= clients_; ++r) {
+      const Record client = clients.read(r);
+      std::string from_file = cname, from_field = "first_fee";
+      std::int64_t from = r, last = 0, length = 0;
+      for (std::int64_t p = whole(client.number(c::kFirstFee)); p != 0;) {
+        if (p < 1 || p > nfees) {
+          fault(from_file, from, from_field,
+                "points to fee " + std::to_string(p) + ", outside the fees 1-" + std::to_string(nfees));
+          break;
+        }
+        if (owner[p] != 0) {
+          fault(from_file, from, from_field,
+                "leads to fee " + std::to_string(p) + ", which " +
+                    (owner[p] == r ? std::string("this chain has already passed (a circle)")
+                                   : "lies in the chain of client record " + std::to_string(owner[p])));
+          break;
+        }
+        owner[p] = r;
+        const Record fee = fees.read(p);
+        if (fee.number(fe::kClientNumber) != client.number(c::kNumber))
+          fault(std::string(fe::kFileName), p, "client_number",
+                "is " + num(fee.number(fe::kClientNumber)) + " but the fee lies in the chain of client " +
+                    num(client.number(c::kNumber)) + " (record " + std::to_string(r) + ")");
+        if (whole(fee.number(fe::kClientRecord)) != r)
+          fault(std::string(fe::kFileName), p, "client_record",
+                "is " + num(fee.number(fe::kClientRecord)) + " but the fee lies in the chain of record " +
+                    std::to_string(r));
+        check_description_lines(desc, ndesc, line_owner, fee, p);
+        last = p;
+        ++length;
+        from_file = std::string(fe::kFileName);
+        from_field = "next_fee";
+        from = p;
+        p = whole(fee.number(fe::kNext));
+      }
+      if (whole(client.number(c::kLastFee)) != last)
+        fault(cname, r, "last_fee",
+              "is " + num(client.number(c::kLastFee)) + " but the fee chain ends at " + std::to_string(last));
+      if (whole(client.number(c::kFeeCount)) != length)
+        fault(cname, r, "fee_count",
+              quoted(client.raw(c::kFeeCount)) + " but the fee chain holds " + std::to_string(length) + " fees");
+    }
+    report_strays(std::string(fe::kFileName), owner, "fee records lie in no client's chain");
+  }
+
+  void check_description_lines(const RecordFile& desc, std::int64_t ndesc, std::vector<std::int64_t>& line_owner,
+                               const Record& fee, std::int64_t fee_no) {
+    std::string from_file = std::string(fe::kFileName), from_field = "first_description";
+    std::int64_t from = fee_no;
+    for (std::int64_t q = whole(fee.number(fe::kFirstDescription)); q != 0;) {
+      if (q < 1 || q > ndesc) {
+        fault(from_file, from, from_field,
+              "points to line " + std::to_string(q) + ", outside the lines 1-" + std::to_string(ndesc));
+        return;
+      }
+      if (line_owner[q] != 0) {
+        fault(from_file, from, from_field,
+              "leads to line " + std::to_string(q) + ", already used by fee " + std::to_string(line_owner[q]));
+        return;
+      }
+      line_owner[q] = fee_no;
+      from_file = std::string(fd::kFileName);
+      from_field = "next_line";
+      from = q;
+      q = whole(desc.read(q).number(fd::kNext));
+    }
+  }
+
+  // One fault for the records no chain reached (owner 0), naming the first.
+  void report_strays(const std::string& file, const std::vector<std::int64_t>& owner, const std::string& what,
+                     std::int64_t lowest = 1) {
+    std::int64_t strays = 0, first = 0;
+    for (std::size_t i = static_cast<std::size_t>(lowest); i < owner.size(); ++i)
+      if (owner[i] == 0 && strays++ == 0) first = static_cast<std::int64_t>(i);
+    if (strays > 0) fault(file, first, "", std::to_string(strays) + " " + what + " (the first is this one)");
+  }
+
+  void check_costs() {
+    if (!have_counters_ || !file_exists(data(std::string(co::kFileName))) || number_of_.empty()) return;
+    RecordFile costs(data(std::string(co::kFileName)), co::kRecordLength, OpenMode::ReadOnly);
+    const std::set<double> numbers(number_of_.begin() + 1, number_of_.end());
+    const std::int64_t n = std::min(counters_.costs, costs.count());
+    for (std::int64_t p = 1; p <= n; ++p) {
+      const double number = costs.read(p).number(co::kClientNumber);
+      if (!numbers.count(number))
+        fault(std::string(co::kFileName), p, "client_number", num(number) + " is no client's number");
+    }
+  }
+
+  // ---------------------------------------------------------------- ledger
+
+  void check_ledger() {
+    auto ledger = open(inst_.data_path, std::string(lg::kFileName), lg::kRecordLength);
+    if (!ledger) return;
+    const std::string lname(lg::kFileName);
+    check_counted(lname, *ledger, lg::kCount);
+    if (number_of_.empty()) return;
+    RecordFile clients(data(std::string(c::kFileName)), c::kRecordLength, OpenMode::ReadOnly);
+    const std::int64_t last_record = ledger->count();
+    std::vector<std::int64_t> owner(static_cast<std::size_t>(std::max<std::int64_t>(last_record + 1, 2)), 0);
+    const std::string cname(c::kFileName);
+    for (std::int64_t r = 1; r <= clients_; ++r) {
+      const Record client = clients.read(r);
+      std::string from_file = cname, from_field = "first_ledger";
+      std::int64_t from = r, prev = 0;
+      for (std::int64_t p = whole(client.number(c::kFirstLedger)); p != 0;) {
+        if (p < 2 || p > last_record) {
+          fault(from_file, from, from_field,
+                "points to record " + std::to_string(p) + ", outside the entries 2-" + std::to_string(last_record));
+          break;
+        }
+        if (owner[p] != 0) {
+          fault(from_file, from, from_field,
+                "leads to record " + std::to_string(p) + ", already in the chain of client record " +
+                    std::to_string(owner[p]));
+          break;
+        }
+        owner[p] = r;
+        const Record e = ledger->read(p);
+        if (e.number(lg::kClientNumber) != client.number(c::kNumber))
+          fault(lname, p, "client_number",
+                "is " + num(e.number(lg::kClientNumber)) + " but the entry lies in the chain of client " +
+                    num(client.number(c::kNumber)));
+        if (whole(e.number(lg::kPrevious)) != prev)
+          fault(lname, p, "previous_entry",
+                "is " + num(e.number(lg::kPrevious)) + " but the entry follows " + std::to_string(prev));
+        prev = p;
+        from_file = lname;
+        from_field = "next_entry";
+        from = p;
+        p = whole(e.number(lg::kNext));
+      }
+      if (whole(client.number(c::kLastLedger)) != prev)
+        fault(cname, r, "last_ledger",
+              "is " + num(client.number(c::kLastLedger)) + " but the ledger chain ends at " + std::to_string(prev));
+    }
+    report_strays(lname, owner, "ledger entries lie in no client's chain", 2);
+  }
+
+  void check_allocations() {
+    auto alloc = open(inst_.data_path, std::string(al::kFileName), al::kRecordLength);
+    if (!alloc) return;
+    const std::string aname(al::kFileName);
+    check_counted(aname, *alloc, al::kCount);
+    if (number_of_.empty()) return;
+    RecordFile clients(data(std::string(c::kFileName)), c::kRecordLength, OpenMode::ReadOnly);
+    const std::int64_t entries = std::max<std::int64_t>(alloc->count() - 1, 0);
+    std::vector<std::int64_t> owner(static_cast<std::size_t>(entries + 1), 0);
+    const std::string cname(c::kFileName);
+    for (std::int64_t r = 1; r <= clients_; ++r) {
+      const Record client = clients.read(r);
+      std::string from_file = cname, from_field = "first_allocation";
+      std::int64_t from = r, last = 0;
+      for (std::int64_t n = whole(client.number(c::kFirstAllocation)); n != 0;) {
+        if (n < 1 || n > entries) {
+          fault(from_file, from, from_field,
+                "points to entry " + std::to_string(n) + ", outside the entries 1-" + std::to_string(entries));
+          break;
+        }
+        if (owner[n] != 0) {
+          fault(from_file, from, from_field,
+                "leads to entry " + std::to_string(n) + ", already in the chain of client record " +
+                    std::to_string(owner[n]));
+          break;
+        }
+        owner[n] = r;
+        const Record e = alloc->read(n + 1);
+        if (e.number(al::kClientNumber) != client.number(c::kNumber))
+          fault(aname, n + 1, "client_number",
+                "is " + num(e.number(al::kClientNumber)) + " but the entry lies in the chain of client " +
+                    num(client.number(c::kNumber)));
+        last = n;
+        from_file = aname;
+        from_field = "next_allocation";
+        from = n + 1;
+        n = whole(e.number(al::kNext));
+      }
+      if (whole(client.number(c::kLastAllocation)) != last)
+        fault(cname, r, "last_allocation",
+              "is " + num(client.number(c::kLastAllocation)) + " but the allocation chain ends at entry " +
+                  std::to_string(last));
+    }
+  }
+
+  // ------------------------------------------------------- rates, archives
+
+  void check_client_rates() {
+    auto rates = open(inst_.data_path, cf::kClientRateFile, cf::kClientRateLength);
+    if (!rates) return;
+    check_counted(cf::kClientRateFile, *rates, cf::kRateCount);
+    double prev = -1e300;
+    for (std::int64_t r = 2; r <= rates->count(); ++r) {
+      const double number = rates->read(r).number(cf::kRateClient);
+      if (number < prev)
+        fault(cf::kClientRateFile, r, "client_number", num(number) + " is out of order after " + num(prev));
+      prev = number;
+    }
+  }
+
+  void check_archives() {
+    for (const std::string name : {std::string(ar::kFeeFileName), std::string(ar::kCostFileName)})
+      if (auto f = open(inst_.archive_path, name, ar::kRecordLength)) check_counted(name, *f, Field{0, 8, Kind::NumText});
+  }
+
+  const Installation& inst_;
+  std::vector<Fault> faults_;
+  sl::Counters counts_;
+  bool have_counts_ = false;
+  data::ClientCounters counters_;
+  bool have_counters_ = false;
+  std::int64_t clients_ = 0;
+  std::vector<double> number_of_;  // client number of each record, from 1
+};
+
+}  // namespace
+
+std::string describe(const Fault& f) {
+  std::string s = f.file;
+  if (f.record > 0) s += " record " + std::to_string(f.record);
+  if (!f.field.empty()) s += " field " + f.field;
+  return s + ": " + f.message;
+}
+
+std::vector<Fault> check_installation(const Installation& inst) {
+  return Checker(inst).run();
+}
+
+}  // namespace zelt::dump

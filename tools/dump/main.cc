@@ -1,0 +1,109 @@
+// zedump: prints the files of an installation as named fields and checks
+// the installation's invariants.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "foundation/error.h"
+#include "tools/dump/catalog.h"
+#include "tools/dump/check.h"
+#include "tools/dump/dump.h"
+
+namespace {
+
+const char* kUsage =
+    "Usage: zedump DIR                 list the files of the installation in DIR\n"
+    "       zedump DIR FILE [FIRST [LAST]]\n"
+    "                                  print records FIRST to LAST of FILE as named fields\n"
+    "                                  (block index files: entries FIRST to LAST)\n"
+    "       zedump --check DIR         check the installation's invariants\n"
+    "\n"
+    "DIR is the program directory (the one holding zecustom.dta); the data and\n"
+    "archive paths are read from its customization file.\n"
+    "--check prints one line per fault, naming file, record and field, and exits\n"
+    "with status 1 when there is any; 0 when all holds.\n"
+    "Known files:";
+
+void usage(std::ostream& out) {
+  out << kUsage;
+  int col = 11;
+  for (const auto& f : zelt::dump::catalog()) {
+    if (col + f.name.size() + 1 > 78) {
+      out << "\n ";
+      col = 1;
+    }
+    out << " " << f.name;
+    col += static_cast<int>(f.name.size()) + 1;
+  }
+  out << "\n";
+}
+
+int bad_usage(const std::string& why) {
+  std::cerr << "zedump: " << why << "\nTry 'zedump --help'.\n";
+  return 2;
+}
+
+bool parse_record(const std::string& s, std::int64_t& out) {
+  char* end = nullptr;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (s.empty() || *end != '\0' || v < 1) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool check = false;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help") {
+      usage(std::cout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::cout << "zedump (ZELT for Linux) 3.5\n";
+      return 0;
+    }
+    if (a == "--check") {
+      check = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return bad_usage("unknown option " + a);
+    } else {
+      args.push_back(a);
+    }
+  }
+  if (args.empty()) return bad_usage("no directory given");
+  if (check && args.size() != 1) return bad_usage("--check takes the directory only");
+  if (args.size() > 4) return bad_usage("too many arguments");
+
+  try {
+    const zelt::dump::Installation inst = zelt::dump::locate(args[0]);
+    if (check) {
+      const auto faults = zelt::dump::check_installation(inst);
+      for (const auto& f : faults) std::cout << zelt::dump::describe(f) << "\n";
+      if (faults.empty()) {
+        std::cout << "zedump: " << args[0] << ": no faults found\n";
+        return 0;
+      }
+      std::cout << "zedump: " << args[0] << ": " << faults.size() << (faults.size() == 1 ? " fault\n" : " faults\n");
+      return 1;
+    }
+    if (args.size() == 1) {
+      zelt::dump::list_files(std::cout, inst);
+      return 0;
+    }
+    const zelt::dump::FileInfo* f = zelt::dump::find_file(args[1]);
+    if (f == nullptr) return bad_usage("unknown file " + args[1]);
+    zelt::dump::Range range;
+    if (args.size() >= 3 && !parse_record(args[2], range.first)) return bad_usage("bad record number " + args[2]);
+    if (args.size() == 3) range.last = range.first;
+    if (args.size() == 4 && !parse_record(args[3], range.last)) return bad_usage("bad record number " + args[3]);
+    zelt::dump::dump_file(std::cout, inst, *f, range);
+    return 0;
+  } catch (const zelt::Error& e) {
+    std::cerr << "zedump: error " << e.number() << (e.detail().empty() ? "" : ": " + e.detail()) << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,197 @@
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "datafiles/build_config.h"
+#include "datafiles/client.h"
+#include "datafiles/config.h"
+#include "datafiles/keyindex.h"
+#include "datafiles/ledger.h"
+#include "datafiles/masters.h"
+#include "datafiles/syslog.h"
+#include "datafiles/tcode.h"
+#include "datafiles/transactions.h"
+#include "foundation/error.h"
+#include "foundation/record_file.h"
+#include "foundation/shared_state.h"
+#include "foundation/text_file.h"
+#include "tools/setup/content.h"
+#include "tools/setup/setup.h"
+
+namespace zelt::setup {
+namespace {
+
+namespace cf = data::config;
+namespace sl = data::syslog;
+namespace m = data::masters;
+namespace tc = data::tcode;
+
+std::string with_slash(std::string p) {
+  if (p.empty()) p = ".";
+  if (p.back() != '/') p += '/';
+  return p;
+}
+
+bool six_digits(const std::string& s) {
+  if (s.size() != 6) return false;
+  for (char ch : s)
+    if (ch < '0' || ch > '9') return false;
+  return true;
+}
+
+// The station settings every work station starts from; the menu reads them
+// (zestnNN.dta beside it overrides them for station NN).
+const char* kStationSettings =
+    "# Station settings of every work station: name=value lines named like the\n"
+    "# fields of the shared state.  A file zestnNN.dta beside this one overrides\n"
+    "# them for station NN.\n"
+    "client_term=CLIENT\n"
+    "timekeeper_term=TIMEKEEPER\n"
+    "category_productivity=Y\n"
+    "code_productivity=Y\n"
+    "report_printer=1\n"
+    "statement_printer=1\n"
+    "printer_device=LPT1:\n";
+
+// Every file the set-up writes, by folder.
+const char* const kProgramFiles[] = {cf::kCustomFile,        cf::kTerminalFile,          cf::kHeaderFile,
+                                     cf::kReportPrinterFile, cf::kStatementPrinterFile, "zestation.dta"};
+
+std::vector<std::string> data_files() {
+  return {sl::kFileName,
+          std::string(data::client::kFileName),
+          std::string(data::client::kKeyFileName),
+          std::string(data::client::kNameKeyFileName),
+          std::string(data::fee::kFileName),
+          std::string(data::fee_description::kFileName),
+          std::string(data::cost::kFileName),
+          std::string(data::ledger::kFileName),
+          std::string(data::allocation::kFileName),
+          cf::kClientRateFile,
+          tc::kFileName,
+          tc::kDescFileName,
+          tc::kKeyFileName,
+          m::kTimekeeperFile,
+          m::kTimekeeperProductivityFile,
+          m::kTimekeeperKeyFile,
+          m::kCategoryFile,
+          m::kCategoryProductivityFile,
+          m::kLevelFile,
+          sl::kCategoryMatrixFile,
+          sl::kCodeMatrixFile};
+}
+
+void remove_if_present(const std::string& path) {
+  if (file_exists(path)) remove_file(path);
+}
+
+void make_folder(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) fail(76, path + ": " + ec.message());
+}
+
+// An empty file, or one holding just its header record.
+void write_empty(const std::string& path, int length) { RecordFile(path, length); }
+
+}  // namespace
+
+std::string today_mmddyy() {
+  const char* env = std::getenv("ZELT_TODAY");
+  if (env != nullptr && six_digits(env)) return env;
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[8];
+  std::strftime(buf, sizeof buf, "%m%d%y", &tm);
+  return buf;
+}
+
+bool installation_exists(const std::string& dir) {
+  const std::string d = with_slash(dir);
+  return file_exists(d + cf::kCustomFile) || file_exists(d + kDataFolder + sl::kFileName);
+}
+
+Layout layout_of(const std::string& dir) {
+  Layout l;
+  l.program_dir = with_slash(dir);
+  l.data_path = l.program_dir + kDataFolder;
+  l.archive_path = l.program_dir + kArchiveFolder;
+  return l;
+}
+
+void write_empty_installation(const Layout& l, const Options& opts) {
+  // Program directory: the configuration files.
+  const cf::Customization custom = data::build::customization(kDataFolder, 1, kArchiveFolder);
+  data::build::write_config_files(l.program_dir, custom, opts.contents == Contents::Demo);
+  {
+    TextFile station(l.program_dir + "zestation.dta", TextFile::Mode::Output);
+    station.write(kStationSettings);
+  }
+
+  // The system log with the current month and the configured maxima; the
+  // master files are then extended to those maxima the way the maintenance
+  // program does at start-up.
+  const std::string today = opts.today.empty() ? today_mmddyy() : opts.today;
+  const sl::MonthYear month{std::atoi(today.substr(0, 2).c_str()), std::atoi(today.substr(4, 2).c_str())};
+  sl::Counters counters;
+  counters.max_timekeepers = opts.max_timekeepers;
+  counters.max_categories = opts.max_categories;
+  counters.max_codes = opts.max_codes;
+  sl::SystemLog::create(l.data_path, month, counters);
+  SharedState state;
+  state.category_productivity = "Y";
+  state.code_productivity = "Y";
+  const m::Extension ext = m::extend_master_files(l.data_path, state);
+  if (ext.refused) fail(5, ext.message());
+  m::ensure_level_file(l.data_path);
+
+  // Transaction code descriptions and both code indexes: no entries yet.
+  tc::DescriptionFile(l.data_path).write_header_count(0);
+  data::write_code_index(l.data_path + tc::kKeyFileName, {});
+  data::write_code_index(l.data_path + m::kTimekeeperKeyFile, {});
+
+  // Clients: an empty client file and key files whose headers count 0.
+  write_empty(l.data_path + std::string(data::client::kFileName), data::client::kRecordLength);
+  {
+    data::BlockIndex key(l.data_path + std::string(data::client::kKeyFileName), data::KeyKind::Number);
+    Record header(data::BlockIndex::kRecordLength);
+    data::put_counters(header, data::ClientCounters{});
+    key.write_header(header);
+    data::BlockIndex names(l.data_path + std::string(data::client::kNameKeyFileName), data::KeyKind::Text);
+    names.write_header(Record(data::BlockIndex::kRecordLength));
+    names.set_entry_count(0);
+  }
+
+  // Transactions, ledger, receipt allocations, client rates, archives.
+  write_empty(l.data_path + std::string(data::fee::kFileName), data::fee::kRecordLength);
+  write_empty(l.data_path + std::string(data::fee_description::kFileName), data::fee_description::kRecordLength);
+  write_empty(l.data_path + std::string(data::cost::kFileName), data::cost::kRecordLength);
+  data::LedgerFile(l.data_path + std::string(data::ledger::kFileName)).set_count(0);
+  data::AllocationFile(l.data_path + std::string(data::allocation::kFileName)).set_count(0);
+  cf::write_client_rates(l.data_path, {});
+  data::ArchiveFile(l.archive_path + std::string(data::archive::kFeeFileName)).set_count(0);
+  data::ArchiveFile(l.archive_path + std::string(data::archive::kCostFileName)).set_count(0);
+}
+
+void make_installation(const Options& opts) {
+  if (!opts.force && installation_exists(opts.dir))
+    fail(58, opts.dir + " already holds an installation");
+  const Layout l = layout_of(opts.dir);
+  make_folder(l.program_dir);
+  make_folder(l.data_path);
+  make_folder(l.archive_path);
+  // With --force every file of the installation is made anew; nothing else
+  // in the folders is touched.
+  for (const char* f : kProgramFiles) remove_if_present(l.program_dir + f);
+  for (const std::string& f : data_files()) remove_if_present(l.data_path + f);
+  remove_if_present(l.archive_path + std::string(data::archive::kFeeFileName));
+  remove_if_present(l.archive_path + std::string(data::archive::kCostFileName));
+
+  write_empty_installation(l, opts);
+  const std::string today = opts.today.empty() ? today_mmddyy() : opts.today;
+  if (opts.contents == Contents::Demo) fill_demo(l, today);
+  if (opts.contents == Contents::Large) fill_large(l, today, opts.clients, opts.fees);
+}
+
+}  // namespace zelt::setup
