@@ -113,7 +113,10 @@ class Screen {
   int row_ = 1, col_ = 0;
   int h_ = 15, n_ = 7, b_ = 0;
   int fg_ = 7;
+  bool wrap_pending_ = false;  // a character went into column 79
+  bool dirty_ = true;          // the grid changed since it was last shown
   void scroll();
+  void put(unsigned char ch);
 };
 
 // The running program's screen.
