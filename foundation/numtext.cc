@@ -9,14 +9,8 @@
 
 namespace zelt {
 
-// Number to text.  The value is rounded to the significant digits of its
-// precision (7 or 16).  It is written in plain digits when that takes no
-// more digits than that limit, counting the zeros between the point and the
-// first significant digit: 1234567 -> " 1234567", 1E-07 -> " .0000001".
-// Otherwise it is written as one digit, the point and the remaining digits
-// without trailing zeros, then "E" (single) or "D" (double), the sign of the
-// exponent and at least two exponent digits: 12345678 -> " 1.234568E+07",
-// 10000000 -> " 1E+07", 1E-08 -> " 1E-08", 1D+16 -> " 1D+16".
+// Number to text, plain or exponent form as numtext.h describes.  printf's
+// %e does the rounding to the significant digits, correctly for every double.
 std::string number_to_text(double value, Precision precision) {
   const int limit = precision == Precision::Single ? 7 : 16;
   if (value == 0 || std::isnan(value)) return " 0";

@@ -4,8 +4,15 @@
 // digits; whole numbers have no point (5 -> " 5", -12 -> "-12"); fractions
 // are written with their significant digits and no trailing zeros, and no
 // "0" before the point (0.25 -> " .25"): at most 7 significant digits for
-// single precision, 16 for double precision.  Numbers too large or too small
-// for plain digits are written in exponent form (" 1E+07" / " 1D+17").
+// single precision, 16 for double precision.  The value is first rounded to
+// that many significant digits; it is written in plain digits when that
+// takes no more digits than the limit, counting the zeros between the point
+// and the first significant digit (1E-07 -> " .0000001", 9999999 ->
+// " 9999999").  Otherwise it is written in exponent form: the first digit,
+// the point and the other digits (none when there are none), "E" for single
+// or "D" for double precision, the exponent's sign and at least two digits
+// (10000000 -> " 1E+07", 12345678 -> " 1.234568E+07", 1/30 ->
+// " 3.333333E-02", 1D+17 -> " 1D+17").
 //
 // Text to number: leading spaces skipped, optional sign, digits with at most
 // one ".", optional exponent ("E" or "D", optional sign, digits); reading

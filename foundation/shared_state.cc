@@ -262,6 +262,8 @@ void start_program(const std::string& name) {
   if (::access(path.c_str(), X_OK) != 0) fail_path(errno, path);
   state().save(state_file_path());
   if (term::has_screen()) term::screen().hand_over();
+  std::fflush(stdout);  // what is buffered would be lost with the running program
+  std::fflush(stderr);
   std::vector<char*> argv = {lower.data(), nullptr};
   ::execv(path.c_str(), argv.data());
   fail_path(errno, path);

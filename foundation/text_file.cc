@@ -53,7 +53,8 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
 
 void TextFile::open(const std::string& path, Mode mode) {
   close();
-  const char* how = mode == Mode::Input ? "rb" : mode == Mode::Output ? "wb" : "ab";
+  // "e": the file is not inherited by the next program started.
+  const char* how = mode == Mode::Input ? "rbe" : mode == Mode::Output ? "wbe" : "abe";
   if (is_folder(path)) fail(75, path);
   std::FILE* fp = std::fopen(path.c_str(), how);
   if (fp == nullptr) fail_path(errno, path);
