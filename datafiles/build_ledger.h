@@ -22,7 +22,7 @@ struct LedgerSpec {
 
 struct AllocationSpec {
   std::string code = "001";
-  std::string text;
+  std::string text{};
   double amount = 0;
 };
 

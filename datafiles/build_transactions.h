@@ -25,7 +25,7 @@ struct FeeSpec {
   std::string rate_level = "0";
   std::string status = " ";  // "D" deleted
   std::string origin = "B";
-  std::vector<std::string> lines;  // description lines
+  std::vector<std::string> lines{};  // description lines
 };
 
 struct CostSpec {

@@ -54,7 +54,7 @@ namespace {
 // Entries are appended at count + 1; a file that ends before its counted
 // entries would leave a gap.
 void check_whole(const CountedFile& f, std::int64_t n) {
-  if (f.file().count() < n + 1) {
+  if (n > 0 && f.file().count() < n + 1) {
     fail(kPastEnd, f.file().path() + ": the file holds fewer entries than its header counts");
   }
 }
