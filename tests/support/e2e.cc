@@ -344,6 +344,44 @@ RunResult run_program(const std::string& program, const RunOptions& opts) {
   return res;
 }
 
+// ---- Program folders with stand-ins ------------------------------------
+
+void ProgramFolder::link(const std::string& name) const {
+  std::error_code ec;
+  fs::create_symlink(bin_dir() + "/" + name, tmp_.file(name), ec);
+  if (ec) ADD_FAILURE() << "cannot link " << name << ": " << ec.message();
+}
+
+void ProgramFolder::standin(const std::string& name,
+                            const std::vector<std::pair<std::string, std::string>>& set) const {
+  std::string body =
+      "#!/bin/sh\n"
+      "# Test stand-in for " + name + ": notes its start, changes the fields it was\n"
+      "# given and goes back to the menu.\n"
+      "dir=$(dirname \"$0\")\n"
+      "n=$(cat \"$dir/started.log\" 2>/dev/null | wc -l)\n"
+      "sel=$(sed -n 's/^selection=//p' \"$ZELT_STATE\")\n"
+      "echo \"" + name + " $sel\" >> \"$dir/started.log\"\n"
+      "cp \"$ZELT_STATE\" \"$dir/received-$n.state\"\n";
+  for (const auto& [field, value] : set)
+    body += "sed -i -e 's|^" + field + "=.*|" + field + "=" + value + "|' \"$ZELT_STATE\"\n";
+  body += "exec \"$dir/zesub\"\n";
+  write_script(tmp_.file(name), body);
+}
+
+std::vector<std::string> ProgramFolder::started() const {
+  std::vector<std::string> out;
+  std::istringstream in(read_file(tmp_.file("started.log")));
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+SharedState ProgramFolder::received(int k) const {
+  std::string path = tmp_.file("received-" + std::to_string(k) + ".state");
+  if (!file_exists(path)) ADD_FAILURE() << "no stand-in start " << k;
+  return SharedState::parse(read_file(path));
+}
+
 // ---- Installations -----------------------------------------------------
 
 std::string customization_text(int begin_month, const std::string& data_path) {

@@ -126,6 +126,33 @@ inline const std::string kUnset = "\x01unset";
 // bin_dir() unless opts.env names it; the snapshot file is emptied first.
 RunResult run_program(const std::string& program, const RunOptions& opts);
 
+// A folder of programs for runs in which some programs are replaced by
+// test stand-ins: point ZELT_BIN at path() (inst.env["ZELT_BIN"]).
+//
+// A stand-in is a shell script that notes its start in started.log (one
+// line "<name> <selection>"), keeps the state it was handed as
+// received-<k>.state (k from 0, counting every stand-in start), sets the
+// given fields in the state file and starts zesub from the same folder, as
+// a program at the end of its job does.
+class ProgramFolder {
+ public:
+  ProgramFolder() = default;
+  const std::string& path() const { return tmp_.path(); }
+  // A link to the built program `name` (bin_dir()/name).
+  void link(const std::string& name) const;
+  // A stand-in named `name` that sets the fields `set` (name, value as in
+  // the state file) before it returns to the menu.
+  void standin(const std::string& name,
+               const std::vector<std::pair<std::string, std::string>>& set = {}) const;
+  // The lines of started.log.
+  std::vector<std::string> started() const;
+  // The state the k-th stand-in start received.
+  SharedState received(int k) const;
+
+ private:
+  TempDir tmp_;
+};
+
 // ---- Installations -----------------------------------------------------
 
 // The text of a small 3.5 customization file: data path "data/", client
