@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <random>
 
-#include "foundation/error.h"
+#include "foundation/test_errors.h"
 
 namespace zelt::mbf {
 namespace {
@@ -17,16 +17,13 @@ using Double = std::array<std::uint8_t, 8>;
 double pow2(int e) { return std::ldexp(1.0, e); }
 
 int overflow_of(double v, bool single) {
-  try {
+  return test::error_of([&] {
     if (single) {
       encode_single(v);
     } else {
       encode_double(v);
     }
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
+  });
 }
 
 // Values that MBF holds exactly: encoding and decoding both ways.

@@ -1,47 +1,23 @@
 #include "foundation/record_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include "foundation/error.h"
+#include "foundation/test_errors.h"
+#include "tests/support/e2e.h"
 
 namespace zelt {
 namespace {
 
-namespace fs = std::filesystem;
-
-int error_of(auto&& op) {
-  try {
-    op();
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using test::error_of;
 
 class RecordFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/zelt_rf_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string path(const std::string& name) const { return dir_.file(name); }
   void put_file(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
+    test::write_file(path(name), bytes);
   }
-  std::string file_bytes(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::string dir_;
+  std::string file_bytes(const std::string& name) const { return test::read_file(path(name)); }
+  test::TempDir dir_;
 };
 
 TEST_F(RecordFileTest, PartialLastRecordCountsDownAndIsKept) {
@@ -92,7 +68,7 @@ TEST_F(RecordFileTest, Errors) {
   EXPECT_EQ(error_of([&] { g.open(path("missing.dta"), 10, OpenMode::ReadOnly); }), 53);
   EXPECT_EQ(error_of([&] { g.open(path("nodir/x.dta"), 10, OpenMode::Create); }), 76);
   EXPECT_EQ(error_of([&] { g.open(path("nodir/x.dta"), 10, OpenMode::MustExist); }), 76);
-  EXPECT_EQ(error_of([&] { g.open(dir_, 10); }), 75);
+  EXPECT_EQ(error_of([&] { g.open(dir_.path(), 10); }), 75);
   EXPECT_FALSE(file_exists(path("missing.dta")));  // failed opens create nothing
   EXPECT_EQ(error_of([&] { g.read(1); }), 52);     // not open
 
@@ -112,7 +88,7 @@ TEST_F(RecordFileTest, FileServices) {
   put_file("a.dta", "x");
   put_file("b.dta", "y");
   EXPECT_TRUE(file_exists(path("a.dta")));
-  EXPECT_FALSE(file_exists(dir_));  // a folder is no file
+  EXPECT_FALSE(file_exists(dir_.path()));  // a folder is no file
   EXPECT_EQ(error_of([&] { rename_file(path("a.dta"), path("b.dta")); }), 58);
   EXPECT_EQ(file_bytes("b.dta"), "y");
   remove_file(path("b.dta"));

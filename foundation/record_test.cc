@@ -4,19 +4,12 @@
 
 #include <cmath>
 
-#include "foundation/error.h"
+#include "foundation/test_errors.h"
 
 namespace zelt {
 namespace {
 
-int error_of(auto&& op) {
-  try {
-    op();
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using test::error_of;
 
 TEST(Record, TextFieldsByAlignment) {
   struct Case {

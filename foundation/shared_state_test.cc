@@ -7,19 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "foundation/error.h"
+#include "tests/support/e2e.h"
 
 namespace zelt {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 SharedState filled() {
   SharedState s;
@@ -137,19 +132,15 @@ TEST(SharedState, KeepsLinesItDoesNotKnow) {
 
 class StateFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/zelt_ss_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string dir_;
+  test::TempDir tmp_;
+  const std::string dir_ = tmp_.path();
 };
 
 TEST_F(StateFileTest, SaveAndLoad) {
   const std::string path = dir_ + "/zestate.dta";
   SharedState s = filled();
   s.save(path);
-  EXPECT_EQ(read_all(path), s.serialize());
+  EXPECT_EQ(test::read_file(path), s.serialize());
   EXPECT_EQ(SharedState::load(path).serialize(), s.serialize());
   s.selection = 9;
   s.save(path);  // replaces the earlier state
@@ -200,6 +191,7 @@ TEST_F(StateFileTest, StartProgramHandsOverTheState) {
     std::ofstream(dir_ + "/commands") << "echo \"$0\" > \"$OUT/argv0\"\n"
                                       << "cp \"$ZELT_STATE\" \"$OUT/state\"\n";
   }
+  std::fflush(stdout);  // what the test printed so far is not the child's to repeat
   pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -218,8 +210,8 @@ TEST_F(StateFileTest, StartProgramHandsOverTheState) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(read_all(dir_ + "/argv0"), "zesub\n");
-  EXPECT_EQ(read_all(dir_ + "/state"), filled().serialize());
+  EXPECT_EQ(test::read_file(dir_ + "/argv0"), "zesub\n");
+  EXPECT_EQ(test::read_file(dir_ + "/state"), filled().serialize());
 }
 
 TEST_F(StateFileTest, MissingProgramIsError53NamingIt) {

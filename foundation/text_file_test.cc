@@ -1,44 +1,27 @@
 #include "foundation/text_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-#include "foundation/error.h"
+#include "foundation/test_errors.h"
+#include "tests/support/e2e.h"
 
 namespace zelt {
 namespace {
 
 namespace fs = std::filesystem;
 
-int error_of(auto&& op) {
-  try {
-    op();
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using test::error_of;
 
 class TextFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/zelt_tf_XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string path(const std::string& name) const { return dir_.file(name); }
   void put_file(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
+    test::write_file(path(name), bytes);
   }
-  std::string file_bytes(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string file_bytes(const std::string& name) const { return test::read_file(path(name)); }
   std::vector<std::string> items(const std::string& bytes) {
     put_file("items.txt", bytes);
     TextFile f(path("items.txt"), TextFile::Mode::Input);
@@ -46,7 +29,7 @@ class TextFileTest : public ::testing::Test {
     while (!f.eof()) out.push_back(f.read_item());
     return out;
   }
-  std::string dir_;
+  test::TempDir dir_;
 };
 
 TEST_F(TextFileTest, OutputAndAppendWriteCrLfLines) {
@@ -103,7 +86,7 @@ TEST_F(TextFileTest, OpenErrors) {
   EXPECT_EQ(error_of([&] { f.open(path("missing.txt"), TextFile::Mode::Input); }), 53);
   EXPECT_EQ(error_of([&] { f.open(path("no/dir.txt"), TextFile::Mode::Input); }), 76);
   EXPECT_EQ(error_of([&] { f.open(path("no/dir.txt"), TextFile::Mode::Output); }), 76);
-  EXPECT_EQ(error_of([&] { f.open(dir_, TextFile::Mode::Append); }), 75);
+  EXPECT_EQ(error_of([&] { f.open(dir_.path(), TextFile::Mode::Append); }), 75);
   EXPECT_FALSE(fs::exists(path("missing.txt")));
   EXPECT_EQ(error_of([&] { f.read_line(); }), 52);
   TextFile out(path("w.txt"), TextFile::Mode::Output);
