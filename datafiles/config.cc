@@ -137,35 +137,47 @@ void write_terminals(const std::vector<Terminal>& terminals, const std::string& 
 // --- Statement customization file -----------------------------------------
 
 const std::array<AddedText, 21> kAdded35Texts{{
-    {24, "SALES TAX ON EXPENSES"},
-    {25, "SALES TAX ON ADVANCES"},
-    {26, "RECAPITULATION"},
-    {33, "TOTAL EXPENSES"},
-    {34, "TOTAL ADVANCES"},
-    {36, "TOTAL CREDITS FOR EXPENSES"},
-    {37, "TOTAL CREDITS FOR ADVANCES"},
-    {53, "OPENING BALANCE"},
-    {54, "CLOSING BALANCE"},
-    {60, "YOUR ACCOUNT IS 120 DAYS PAST DUE."},
-    {61, "YOUR ACCOUNT IS 150 DAYS PAST DUE."},
-    {62, "PAST DUE AMOUNTS"},
-    {63, "DUPLICATE"},
-    {64, "TOTAL CURRENT WORK"},
-    {65, "STATEMENT NO:"},
-    {70, "EXPENSES"},
-    {71, "ADVANCES"},
-    {78, "N"},
-    {79, "N"},
-    {80, "Y"},
-    {81, "1"},
+    {24, "SALES TAX ON EXPENSES", "21"},
+    {25, "SALES TAX ON ADVANCES", "21"},
+    {26, "RECAPITULATION", "14"},
+    {33, "TOTAL EXPENSES", "14"},
+    {34, "TOTAL ADVANCES", "14"},
+    {36, "TOTAL CREDITS FOR EXPENSES", "26"},
+    {37, "TOTAL CREDITS FOR ADVANCES", "26"},
+    {53, "OPENING BALANCE", "15"},
+    {54, "CLOSING BALANCE", "15"},
+    {60, "YOUR ACCOUNT IS 120 DAYS PAST DUE.", "33"},
+    {61, "YOUR ACCOUNT IS 150 DAYS PAST DUE.", "33"},
+    {62, "PAST DUE AMOUNTS", "16"},
+    {63, "DUPLICATE", " 9"},
+    {64, "TOTAL CURRENT WORK", "18"},
+    {65, "STATEMENT NO:", "13"},
+    {70, "EXPENSES", " 8"},
+    {71, "ADVANCES", " 8"},
+    {78, "N", " 1"},
+    {79, "N", " 1"},
+    {80, "Y", " 1"},
+    {81, "1", " 1"},
 }};
 
-Record encode_header_text(const std::string& text) {
+Record encode_header_text(const std::string& text, const std::string& length) {
   Record r(kHeaderLength);
   r.set_text(kHeaderText, text);
-  const std::string stored = r.text(kHeaderText);
-  r.set_text(kHeaderTextLength, std::to_string(stored.size()));
+  r.set_text(kHeaderTextLength, length);
   return r;
+}
+
+Record encode_header_text(const std::string& text) {
+  std::string stored = text.substr(0, std::min<std::size_t>(text.size(), kHeaderText.width));
+  stored.erase(stored.find_last_not_of(' ') + 1);
+  return encode_header_text(text, std::to_string(stored.size()));
+}
+
+const AddedText* added_35_text(int record) {
+  for (const auto& a : kAdded35Texts) {
+    if (a.record == record) return &a;
+  }
+  return nullptr;
 }
 
 std::string decode_header_text(const Record& r) { return r.text(kHeaderText); }
@@ -180,6 +192,15 @@ std::vector<std::string> read_header_texts(const std::string& path) {
 void write_header_texts(const std::vector<std::string>& texts, const std::string& path) {
   RecordFile f = create_new(path, kHeaderLength);
   for (std::size_t n = 0; n < texts.size(); ++n) f.write(static_cast<std::int64_t>(n) + 1, encode_header_text(texts[n]));
+}
+
+void write_header_texts_35(const std::vector<std::string>& texts, const std::string& path) {
+  RecordFile f = create_new(path, kHeaderLength);
+  for (std::size_t n = 0; n < texts.size(); ++n) {
+    const AddedText* a = added_35_text(static_cast<int>(n) + 1);
+    f.write(static_cast<std::int64_t>(n) + 1,
+            a != nullptr && texts[n] == a->text ? encode_header_text(a->text, a->length) : encode_header_text(texts[n]));
+  }
 }
 
 // --- Printer configuration files -------------------------------------------

@@ -133,21 +133,28 @@ inline constexpr Field kHeaderText{0, 60, Kind::Left};
 inline constexpr Field kHeaderTextLength{60, 2, Kind::Right};
 
 // A statement text record; the length is that of the text without its
-// trailing blanks.
+// trailing blanks unless given (two characters, right-aligned).
 Record encode_header_text(const std::string& text);
+Record encode_header_text(const std::string& text, const std::string& length);
 std::string decode_header_text(const Record& r);  // the text, trailing blanks removed
 
 struct AddedText {
   int record;
   const char* text;
+  const char* length;  // as the 3.5 files hold it (not always the text's)
 };
-// The statement texts that the 3.5 layout adds, by record number.
+// The statement texts that the 3.5 layout adds, by record number, with the
+// lengths that go with them.
 extern const std::array<AddedText, 21> kAdded35Texts;
 
 // Record n of the list is record n + 1 of the file.  A missing file is
 // error 53.
 std::vector<std::string> read_header_texts(const std::string& path = kHeaderFile);
 void write_header_texts(const std::vector<std::string>& texts, const std::string& path = kHeaderFile);
+// The same with the lengths the added texts carry at their records.
+void write_header_texts_35(const std::vector<std::string>& texts, const std::string& path = kHeaderFile);
+// The added text of record n, if it is one.
+const AddedText* added_35_text(int record);
 
 // --- Printer configuration files -------------------------------------------
 
