@@ -52,7 +52,16 @@ void flush_line() {
 void drop_channel() {
   Channel& c = channel();
   if (c.device) {
-    if (!c.line.empty()) c.device->write(c.line);
+    if (!c.line.empty()) {
+      // One attempt, without the retry prompt.
+      RetryHandler saved = retry_handler();
+      set_retry_handler(nullptr);
+      try {
+        c.device->write(c.line);
+      } catch (const Error&) {
+      }
+      set_retry_handler(saved);
+    }
     c.device->close_as_is();
   }
   c.device.reset();
