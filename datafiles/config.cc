@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "datafiles/data_io.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
 #include "foundation/text_file.h"
@@ -12,12 +13,6 @@ namespace zelt::data::config {
 namespace {
 
 std::int64_t whole(double v) { return static_cast<std::int64_t>(std::floor(v)); }
-
-// Record n of a file that must hold it: past the end is error 62.
-Record read_present(const RecordFile& f, std::int64_t n) {
-  if (n > f.count()) fail(62, f.path());
-  return f.read(n);
-}
 
 // A new file of `length`-byte records at `path`, emptied when it exists.
 RecordFile create_new(const std::string& path, int length) {

@@ -1,5 +1,6 @@
 #include "datafiles/masters.h"
 
+#include "datafiles/data_io.h"
 #include "datafiles/tcode.h"
 #include "foundation/error.h"
 
@@ -62,10 +63,7 @@ bool ensure_level_file(const std::string& data_path) {
   return true;
 }
 
-Record read_record(const RecordFile& f, std::int64_t n) {
-  if (n > f.count()) fail(62, f.path());
-  return f.read(n);
-}
+Record read_record(const RecordFile& f, std::int64_t n) { return read_present(f, n); }
 
 void free_timekeeper(RecordFile& timekeepers, RecordFile& productivity, std::int64_t n) {
   timekeepers.write(n, free_timekeeper());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "datafiles/data_io.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
 
@@ -108,8 +109,7 @@ Description read_description(const Record& code, const DescriptionFile& desc) {
     ++i;
     if (i > kMaxLines) break;
     const std::int64_t rec = whole(p);
-    if (rec < 1 || rec > f.count()) fail(62, f.path());
-    const Record r = f.read(rec);
+    const Record r = read_present(f, rec);
     d.set_line(i, r.raw(kDescText));
     d.records[i - 1] = static_cast<double>(rec);
     p = r.number(kDescNext);
@@ -145,10 +145,7 @@ void write_code(RecordFile& codes, std::int64_t n, Record code, Description& d, 
   codes.write(n, code);
 }
 
-Record read_code(const RecordFile& codes, std::int64_t n) {
-  if (n > codes.count()) fail(62, codes.path());
-  return codes.read(n);
-}
+Record read_code(const RecordFile& codes, std::int64_t n) { return read_present(codes, n); }
 
 void free_code(RecordFile& codes, std::int64_t n) { codes.write(n, free_record()); }
 
