@@ -4,6 +4,7 @@
 
 #include "foundation/error.h"
 #include "foundation/mbf.h"
+#include "foundation/screen.h"
 #include "tests/support/e2e.h"
 
 namespace zelt::data {
@@ -46,6 +47,33 @@ TEST(CodeIndex, RebuildSortsSkipsFreeAndBlankCodesAndWritesExactBytes) {
   std::vector<CodeEntry> in_order = read_code_index(dir.file("zntcode.key"));
   std::vector<CodeEntry> want = {{"A  ", 5}, {"AB ", 2}, {"ABC", 1}, {"abc", 6}};
   EXPECT_EQ(in_order, want);
+}
+
+class QuietBackend : public term::Backend {
+ public:
+  void present(const term::Cell (&)[term::kRows][term::kCols], int, int) override {}
+  int wait_key() override { return 27; }
+  int poll_key() override { return -1; }
+  void bell() override {}
+  void cursor_shape(bool) override {}
+  void hand_over(const term::Cell (&)[term::kRows][term::kCols], int, int) override {}
+};
+
+TEST(CodeIndex, RebuildShowsTheUpdatingMessageHighlighted) {
+  TempDir dir;
+  auto s = std::make_unique<term::Screen>(std::make_unique<QuietBackend>());
+  s->set_colours(14, 7, 1);
+  term::install_screen(std::move(s));
+  term::screen().normal();
+  rebuild_code_index(dir.file("znempl.key"), {{"JS ", 1}});
+  const term::Screen& scr = term::screen();
+  EXPECT_EQ(scr.text_at(530, 19), "...UPDATING FILE...");
+  EXPECT_EQ(scr.cell(5, 30).fg, 14);
+  EXPECT_EQ(scr.cell(5, 48).fg, 14);
+  EXPECT_EQ(scr.cell(5, 29).ch, ' ');
+  EXPECT_EQ(scr.cell(5, 49).ch, ' ');
+  EXPECT_EQ(read_code_index(dir.file("znempl.key")), (std::vector<CodeEntry>{{"JS ", 1}}));
+  term::install_screen(nullptr);
 }
 
 TEST(CodeIndex, ReadsOnlyTheCountedRecords) {
