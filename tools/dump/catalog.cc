@@ -154,18 +154,21 @@ std::vector<FileInfo> build_catalog() {
     add(f);
   }
 
-  // System log: records 1, 4 and 5 have fields of their own; the dump
-  // shows every record through all of them.
-  add({sl::kFileName, Folder::Data, sl::kRecordLength, Shape::Records, {},
-       {{"current_month (rec 1)", sl::kCurrentMonth},
-        {"date_cleared (rec 1)", sl::kDateCleared},
-        {"timekeeper_count (rec 4)", sl::kTimekeeperCount},
-        {"timekeeper_max (rec 4)", sl::kTimekeeperMax},
-        {"category_count (rec 4)", sl::kCategoryCount},
-        {"category_max (rec 4)", sl::kCategoryMax},
-        {"code_count (rec 4)", sl::kCodeCount},
-        {"code_max (rec 4)", sl::kCodeMax},
-        {"version (rec 5)", sl::kVersion}}});
+  // System log: records 1, 4 and 5 have layouts of their own; records 2
+  // and 3 are not used by these programs.
+  {
+    FileInfo f{sl::kFileName, Folder::Data, sl::kRecordLength, Shape::Records, {},
+               {{"record", Field{0, sl::kRecordLength, Kind::Left}}}};
+    f.by_record[sl::kMonthRecord] = {{"current_month", sl::kCurrentMonth}, {"date_cleared", sl::kDateCleared}};
+    f.by_record[sl::kCounterRecord] = {{"timekeeper_count", sl::kTimekeeperCount},
+                                       {"timekeeper_max", sl::kTimekeeperMax},
+                                       {"category_count", sl::kCategoryCount},
+                                       {"category_max", sl::kCategoryMax},
+                                       {"code_count", sl::kCodeCount},
+                                       {"code_max", sl::kCodeMax}};
+    f.by_record[sl::kVersionRecord] = {{"version", sl::kVersion}};
+    add(f);
+  }
 
   // Clients and their key files.
   add({std::string(c::kFileName), Folder::Data, c::kRecordLength, Shape::Records, {}, client_fields()});

@@ -4,6 +4,7 @@
 // only gives them the names the inspector prints.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct FileInfo {
   std::vector<NamedField> header;  // record 1, when the file has a header record
   std::vector<NamedField> fields;  // data records (block index: the fields of one entry)
   bool text_keys = false;          // block index with 8-character text keys
+  // Records with layouts of their own (the system log), by record number;
+  // the other records show through `fields`.
+  std::map<int, std::vector<NamedField>> by_record = {};
 };
 
 // Every known file, in the order zedump lists them.

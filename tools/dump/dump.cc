@@ -28,7 +28,8 @@ void dump_records(std::ostream& out, const std::string& path, const FileInfo& f,
     const Record rec = file.read(n);
     const bool header = n == 1 && !f.header.empty();
     out << "record " << n << (header ? " (header)" : "") << "\n";
-    print_fields(out, rec, header ? f.header : f.fields, "  ");
+    const auto own = f.by_record.find(static_cast<int>(n));
+    print_fields(out, rec, header ? f.header : own != f.by_record.end() ? own->second : f.fields, "  ");
   }
 }
 

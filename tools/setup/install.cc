@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "datafiles/build_config.h"
+#include "datafiles/build_masters.h"
 #include "datafiles/client.h"
 #include "datafiles/config.h"
 #include "datafiles/keyindex.h"
@@ -13,7 +14,6 @@
 #include "datafiles/transactions.h"
 #include "foundation/error.h"
 #include "foundation/record_file.h"
-#include "foundation/shared_state.h"
 #include "foundation/text_file.h"
 #include "tools/setup/content.h"
 #include "tools/setup/setup.h"
@@ -138,13 +138,8 @@ void write_empty_installation(const Layout& l, const Options& opts) {
   counters.max_timekeepers = opts.max_timekeepers;
   counters.max_categories = opts.max_categories;
   counters.max_codes = opts.max_codes;
-  sl::SystemLog::create(l.data_path, month, counters);
-  SharedState state;
-  state.category_productivity = "Y";
-  state.code_productivity = "Y";
-  const m::Extension ext = m::extend_master_files(l.data_path, state);
+  const m::Extension ext = data::build::new_master_files(l.data_path, month, counters);
   if (ext.refused) fail(5, ext.message());
-  m::ensure_level_file(l.data_path);
 
   // Transaction code descriptions and both code indexes: no entries yet.
   tc::DescriptionFile(l.data_path).write_header_count(0);
