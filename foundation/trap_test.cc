@@ -1,0 +1,219 @@
+#include "foundation/trap.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/error.h"
+#include "foundation/program.h"
+#include "foundation/report_settings.h"
+#include "foundation/trap_test_screen.h"
+
+namespace zelt {
+namespace {
+
+using namespace testing_screen;
+namespace fs = std::filesystem;
+
+class TrapTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    close_all_files();
+    set_program_starter(nullptr);
+    set_retry_handler(nullptr);
+  }
+};
+
+TEST_F(TrapTest, RetryPromptTextAndPlace) {
+  struct Case {
+    const char* destination;
+    int number;
+    int row;  // the prompt's row (cursor on row 10 before)
+    const char* text;
+  } cases[] = {
+      {"P", 24, 22, "PRINTER NOT READY... DEPRESS ANY KEY TO CONTINUE"},
+      {"P", 27, 22, "PRINTER NOT READY... DEPRESS ANY KEY TO CONTINUE"},
+      {"D", 25, 11, "PRINTER NOT READY... DEPRESS ANY KEY TO CONTINUE"},
+      {"S", 72, 11, "PRINTER NOT READY OR DISK MEDIA ERROR... DEPRESS ANY KEY TO CONTINUE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    TestBackend& b = install_test_screen(" ");
+    report_settings().destination = c.destination;
+    term::screen().write_at(1005, "PRINTING");
+    std::string shown;
+    int colour = -1;
+    b.before_key = [&] {
+      shown = row(c.row);
+      colour = term::screen().cell(c.row, 0).fg;
+    };
+    term::escape_flag() = true;  // an earlier escape does not end the retry
+    retry_prompt(Error(c.number));  // a key: returns, the operation is repeated
+    EXPECT_EQ(shown, c.text);
+    EXPECT_EQ(colour, 15);  // highlight
+    // At the printer the prompt is cleared again; elsewhere it stays.
+    EXPECT_EQ(row(c.row), c.row == 22 ? "" : c.text);
+    EXPECT_FALSE(term::escape_flag());
+  }
+}
+
+TEST_F(TrapTest, RetryIgnoresCode31AndEscapeGoesToTheMenu) {
+  TestBackend& b = install_test_screen("\x1f\x1b");
+  bool closed = false;
+  CloseOnTrap file([&] { closed = true; });
+  report_settings().destination = "P";
+  try {
+    retry_prompt(Error(25));
+    ADD_FAILURE() << "the escape key did not leave the retry prompt";
+  } catch (const MenuStarted& m) {
+    EXPECT_EQ(m.program, "zesub");
+  }
+  EXPECT_EQ(b.waits.size(), 2u);  // code 31 was passed over
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(row(15), std::string(29, ' ') + "...RELOADING MENU...");
+  EXPECT_EQ(term::screen().cell(15, 29).fg, 15);
+  EXPECT_EQ(row(22), "");
+}
+
+// A key repeats the operation: with_retry runs it again and it carries on.
+TEST_F(TrapTest, KeyRepeatsTheFailedOperation) {
+  install_test_screen("x");
+  install_trap();
+  int attempts = 0;
+  int result = with_retry([&] {
+    if (++attempts == 1) throw Error(24, "printer");
+    return 7;
+  });
+  EXPECT_EQ(result, 7);
+  EXPECT_EQ(attempts, 2);
+}
+
+TEST_F(TrapTest, GeneralErrorScreen) {
+  for (int key : {32, 27}) {  // the escape key continues as well
+    SCOPED_TRACE(key);
+    TestBackend& b = install_test_screen();
+    b.keys = {key};
+    report_settings().destination = "D";
+    std::vector<std::string> rows;
+    std::string error_line;
+    int highlight_row2 = -1;
+    b.before_key = [&] {
+      for (int r = 1; r <= 25; ++r) rows.push_back(row(r));
+      error_line = term::screen().text_at(200, 39);
+      highlight_row2 = term::screen().cell(2, 0).fg;
+    };
+    bool closed = false;
+    CloseOnTrap file([&] { closed = true; });
+    try {
+      general_error(Error(53, "znclient.dta", 2140));
+    } catch (const MenuStarted&) {
+    }
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[0], "");
+    EXPECT_EQ(rows[1], "ERROR # 53  encountered in LINE # 2140");  // trailing space trimmed
+    EXPECT_EQ(error_line, "ERROR # 53  encountered in LINE # 2140 ");
+    EXPECT_EQ(highlight_row2, 15);
+    EXPECT_EQ(rows[2], "");
+    EXPECT_EQ(rows[3], "");
+    EXPECT_EQ(rows[4], "Refer to the HELP Section in your HVN manual");
+    EXPECT_EQ(rows[21], "DEPRESS ANY KEY TO CONTINUE");
+    EXPECT_EQ(report_settings().destination, "P");
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(row(15), std::string(29, ' ') + "...RELOADING MENU...");
+    EXPECT_FALSE(term::escape_flag() && key == ' ');
+  }
+}
+
+// The error screen itself fails (the keyboard here): still the menu.
+TEST_F(TrapTest, FailureOnTheErrorScreenStillEndsInTheMenu) {
+  TestBackend& b = install_test_screen();
+  b.before_key = [] { throw Error(57, "keyboard"); };
+  EXPECT_THROW(general_error(Error(61)), MenuStarted);
+  EXPECT_EQ(row(15), std::string(29, ' ') + "...RELOADING MENU...");
+}
+
+TEST_F(TrapTest, CloseAllRunsNewestFirstAndPassesOverFailures) {
+  std::string order;
+  auto a = std::make_unique<CloseOnTrap>([&] { order += "a"; });
+  CloseOnTrap b([&] {
+    order += "b";
+    throw Error(61);
+  });
+  { CloseOnTrap gone([&] { order += "x"; }); }  // closed by its owner already
+  CloseOnTrap c([&] { order += "c"; });
+  close_all_files();
+  EXPECT_EQ(order, "cba");
+  close_all_files();  // nothing twice
+  EXPECT_EQ(order, "cba");
+}
+
+TEST(TrapDeathTest, MenuThatCannotBeStartedEndsWithAMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  fs::path empty = fs::temp_directory_path() / ("zelt_nomenu_" + std::to_string(::getpid()));
+  fs::create_directories(empty);
+  EXPECT_EXIT(
+      {
+        ::setenv("ZELT_BIN", empty.c_str(), 1);
+        ::setenv("ZELT_STATE", (empty / "zestate.dta").c_str(), 1);
+        install_test_screen();
+        set_program_starter(nullptr);
+        return_to_menu();
+      },
+      ::testing::ExitedWithCode(1), "zelt_nomenu_.*/zesub");
+  fs::remove_all(empty);
+}
+
+// ---------------------------------------------------------------- frame
+
+ProgramInfo test_info() {
+  ProgramInfo info;
+  info.name = "zetest";
+  info.description = "a program of the tests";
+  info.usage = "started by the tests";
+  return info;
+}
+void never_run() { std::abort(); }
+
+TEST(ProgramMain, CommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"--help"}, 0}, {{"--version"}, 0}, {{"-x"}, 2}, {{"--help", "more"}, 2}, {{"file"}, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words = {"zetest"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    int status = program_main(static_cast<int>(argv.size()), argv.data(), test_info(), never_run);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status) << c.args[0];
+    if (c.args[0] == "--version") EXPECT_NE(out.find("zetest"), std::string::npos);
+    if (c.args[0] == "--help" && status == 0) EXPECT_NE(out.find("a program of the tests"), std::string::npos);
+    if (status == 2) EXPECT_NE(err.find("usage: zetest"), std::string::npos);
+  }
+}
+
+TEST(ProgramMain, MissingStateFileSaysWhatToDo) {
+  fs::path missing = fs::temp_directory_path() / "zelt_no_such_dir" / "zestate.dta";
+  ::setenv("ZELT_STATE", missing.c_str(), 1);
+  char name[] = "zetest";
+  char* argv[] = {name, nullptr};
+  ::testing::internal::CaptureStderr();
+  int status = program_main(1, argv, test_info(), never_run);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  ::unsetenv("ZELT_STATE");
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err.find(missing.string()), std::string::npos) << err;
+  EXPECT_NE(err.find("zelt3"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace zelt
