@@ -116,23 +116,12 @@ std::string client_number_display(double number, int decimals) {
 
 Record ClientFile::read(std::int64_t r) const { return read_present(file_, r); }
 
-std::vector<std::int64_t> ClientFile::chain(std::int64_t first, const Field& next) const {
-  std::vector<std::int64_t> out;
-  ChainGuard guard(file_);
-  for (std::int64_t r = first; r != 0;) {
-    guard.step();
-    out.push_back(r);
-    r = pointer_value(read(r).number(next));
-  }
-  return out;
-}
-
 std::vector<std::int64_t> ClientFile::number_chain(std::int64_t first) const {
-  return chain(first, client::kNextByNumber);
+  return walk_chain(file_, first, client::kNextByNumber);
 }
 
 std::vector<std::int64_t> ClientFile::name_chain(std::int64_t first) const {
-  return chain(first, client::kNextByName);
+  return walk_chain(file_, first, client::kNextByName);
 }
 
 std::int64_t first_client_by_number(const BlockIndex& key) {

@@ -180,7 +180,6 @@ class ClientFile {
   std::vector<std::int64_t> name_chain(std::int64_t first) const;
 
  private:
-  std::vector<std::int64_t> chain(std::int64_t first, const Field& next) const;
   RecordFile file_;
 };
 

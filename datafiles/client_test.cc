@@ -4,7 +4,7 @@
 
 #include "datafiles/build_client.h"
 #include "foundation/error.h"
-#include "foundation/mbf.h"
+#include "datafiles/test_bytes.h"
 #include "tests/support/e2e.h"
 
 namespace zelt::data {
@@ -12,6 +12,8 @@ namespace {
 
 using test::read_file;
 using test::TempDir;
+using testing::dbl;
+using testing::expect_past_end;
 
 std::string zeros(int n) { return std::string(n, '\0'); }
 
@@ -61,7 +63,7 @@ TEST(ClientRecord, FieldsLandAtTheirOffsets) {
   r.set_number(client::kFirstLedger, 7);
   r.set_text(client::kStatementCount, "0003");
   r.set_number(client::kAmountF, 1);
-  EXPECT_EQ(r.slice(0, 8), std::string(reinterpret_cast<const char*>(mbf::encode_double(100001).data()), 8));
+  EXPECT_EQ(r.slice(0, 8), dbl(100001));
   EXPECT_EQ(r.slice(8, 12), "Acme Widgets");
   EXPECT_EQ(r.slice(194, 10), "12345     ");
   EXPECT_EQ(r.slice(497, 8), zeros(6) + "\x7A\x8A");  // 1000.0
@@ -160,21 +162,11 @@ TEST(ClientFile, DamagedChainsAreError62) {
   Record r = f.read(3);
   r.set_number(client::kNextByNumber, 9);  // past the end
   f.write(3, r);
-  EXPECT_THROW(
-      {
-        try {
-          f.number_chain(1);
-        } catch (const Error& e) {
-          EXPECT_EQ(e.number(), 62);
-          EXPECT_NE(e.detail().find("znclient.dta"), std::string::npos);
-          throw;
-        }
-      },
-      Error);
+  expect_past_end([&] { f.number_chain(1); }, "znclient.dta");
   r.set_number(client::kNextByNumber, 1);  // a circle
   f.write(3, r);
-  EXPECT_THROW(f.number_chain(1), Error);
-  EXPECT_THROW(f.read(4), Error);
+  expect_past_end([&] { f.number_chain(1); }, "znclient.dta");
+  expect_past_end([&] { f.read(4); }, "znclient.dta");
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/error.h"
-#include "foundation/mbf.h"
 #include "foundation/screen.h"
+#include "datafiles/test_bytes.h"
 #include "tests/support/e2e.h"
 
 namespace zelt::data {
@@ -12,11 +12,9 @@ namespace {
 
 using test::read_file;
 using test::TempDir;
+using testing::dbl;
+using testing::expect_past_end;
 
-std::string dbl(double v) {
-  auto b = mbf::encode_double(v);
-  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
-}
 
 // A data file of 10-byte records with the code at bytes 1-3.
 constexpr Field kCodeField{1, 3, Kind::Left};
@@ -135,26 +133,15 @@ TEST(CodeIndex, EqualCodesAreAllKept) {
 TEST(CodeIndex, IndexShorterThanItsCountIsError62) {
   TempDir dir;
   test::write_file(dir.file("zntcode.key"), "     3ABC  1DEF  2");
-  try {
-    read_code_index(dir.file("zntcode.key"));
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.number(), 62);
-    EXPECT_NE(e.detail().find("zntcode.key"), std::string::npos);
-  }
+  expect_past_end([&] { read_code_index(dir.file("zntcode.key")); }, "zntcode.key");
 }
 
 TEST(CodeIndex, DataFileShorterThanItsCountIsError62) {
   TempDir dir;
   RecordFile data(dir.file("zntcode.dta"), 10);
   write_data(data, {" ABC      "});
-  try {
-    rebuild_code_index(dir.file("zntcode.key"), data, 3, kCodeField);
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.number(), 62);
-    EXPECT_NE(e.detail().find("zntcode.dta"), std::string::npos);
-  }
+  expect_past_end([&] { rebuild_code_index(dir.file("zntcode.key"), data, 3, kCodeField); },
+                  "zntcode.dta");
   // The old index (none here) is left as it was.
   EXPECT_FALSE(test::file_exists(dir.file("zntcode.key")));
 }
@@ -289,13 +276,7 @@ TEST(BlockIndex, CountedEntryMissingFromTheFileIsError62) {
   TempDir dir;
   BlockIndex ix = number_index(dir, {{5, 1}});
   ix.set_entry_count(20);  // claims entries the file does not hold
-  try {
-    ix.search(999);
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.number(), 62);
-    EXPECT_NE(e.detail().find("k4mstr.key"), std::string::npos);
-  }
+  expect_past_end([&] { ix.search(999); }, "k4mstr.key");
 }
 
 TEST(BlockIndex, Stepping) {

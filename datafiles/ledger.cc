@@ -59,18 +59,6 @@ void check_whole(const CountedFile& f, std::int64_t n) {
   }
 }
 
-std::vector<std::int64_t> walk(const RecordFile& f, std::int64_t start, const Field& next,
-                               std::int64_t record_offset) {
-  std::vector<std::int64_t> out;
-  ChainGuard guard(f);
-  for (std::int64_t p = start; p != 0;) {
-    guard.step();
-    out.push_back(p);
-    p = pointer_value(read_present(f, p + record_offset).number(next));
-  }
-  return out;
-}
-
 }  // namespace
 
 // -------------------------------------------------------------- LedgerFile
@@ -78,11 +66,11 @@ std::vector<std::int64_t> walk(const RecordFile& f, std::int64_t start, const Fi
 Record LedgerFile::read(std::int64_t r) const { return read_present(file_, r); }
 
 std::vector<std::int64_t> LedgerFile::forward_chain(const Record& client) const {
-  return walk(file_, pointer_value(client.number(client::kFirstLedger)), ledger::kNext, 0);
+  return walk_chain(file_, pointer_value(client.number(client::kFirstLedger)), ledger::kNext, 0);
 }
 
 std::vector<std::int64_t> LedgerFile::backward_chain(const Record& client) const {
-  return walk(file_, pointer_value(client.number(client::kLastLedger)), ledger::kPrevious, 0);
+  return walk_chain(file_, pointer_value(client.number(client::kLastLedger)), ledger::kPrevious, 0);
 }
 
 std::int64_t LedgerFile::append(Record& client, Record entry) {
@@ -99,10 +87,7 @@ std::int64_t LedgerFile::append(Record& client, Record entry) {
     prev.set_number(ledger::kNext, static_cast<double>(r));
     write(last, prev);
   }
-  client.set_number(client::kLastLedger, static_cast<double>(r));
-  if (pointer_value(client.number(client::kFirstLedger)) == 0) {
-    client.set_number(client::kFirstLedger, static_cast<double>(r));
-  }
+  set_chain_end(client, client::kFirstLedger, client::kLastLedger, r);
   set_count(n);
   return r;
 }
@@ -110,7 +95,7 @@ std::int64_t LedgerFile::append(Record& client, Record entry) {
 // ---------------------------------------------------------- AllocationFile
 
 std::vector<std::int64_t> AllocationFile::chain(const Record& client) const {
-  return walk(file_, pointer_value(client.number(client::kFirstAllocation)), allocation::kNext, 1);
+  return walk_chain(file_, pointer_value(client.number(client::kFirstAllocation)), allocation::kNext, 1);
 }
 
 std::int64_t AllocationFile::append(Record& client, Record entry) {
@@ -125,10 +110,7 @@ std::int64_t AllocationFile::append(Record& client, Record entry) {
     prev.set_number(allocation::kNext, static_cast<double>(n));
     write_entry(last, prev);
   }
-  client.set_number(client::kLastAllocation, static_cast<double>(n));
-  if (pointer_value(client.number(client::kFirstAllocation)) == 0) {
-    client.set_number(client::kFirstAllocation, static_cast<double>(n));
-  }
+  set_chain_end(client, client::kFirstAllocation, client::kLastAllocation, n);
   set_count(n);
   return n;
 }

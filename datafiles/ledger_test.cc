@@ -6,7 +6,7 @@
 #include "datafiles/build_ledger.h"
 #include "datafiles/client.h"
 #include "foundation/error.h"
-#include "foundation/mbf.h"
+#include "datafiles/test_bytes.h"
 #include "tests/support/e2e.h"
 
 namespace zelt::data {
@@ -14,15 +14,10 @@ namespace {
 
 using test::read_file;
 using test::TempDir;
+using testing::dbl;
+using testing::expect_past_end;
+using testing::sgl;
 
-std::string dbl(double v) {
-  auto b = mbf::encode_double(v);
-  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
-}
-std::string sgl(double v) {
-  auto b = mbf::encode_single(v);
-  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
-}
 
 class LedgerTest : public ::testing::Test {
  protected:
@@ -117,15 +112,7 @@ TEST_F(LedgerTest, ShortOrDamagedFilesAreError62NamingTheFile) {
   build::add_ledger_entry(dp, 1, {});
   LedgerFile l(dp + "znledger.dta");
   l.set_count(5);  // the header counts entries the file does not hold
-  auto expect62 = [&](auto&& op) {
-    try {
-      op();
-      ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.number(), 62);
-      EXPECT_NE(e.detail().find("znledger.dta"), std::string::npos) << e.detail();
-    }
-  };
+  auto expect62 = [](auto&& op) { expect_past_end(op, "znledger.dta"); };
   Record c1 = client(1);
   expect62([&] { l.append(c1, ledger::entry_template(0, "010195")); });
   expect62([&] { l.read_entry(3); });

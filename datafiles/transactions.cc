@@ -29,14 +29,7 @@ bool same_code(std::string_view a, std::string_view b) {
 }
 
 std::vector<std::int64_t> fee_chain(const RecordFile& fees, const Record& client) {
-  std::vector<std::int64_t> out;
-  ChainGuard guard(fees);
-  for (std::int64_t r = pointer_value(client.number(client::kFirstFee)); r != 0;) {
-    guard.step();
-    out.push_back(r);
-    r = pointer_value(read_present(fees, r).number(fee::kNext));
-  }
-  return out;
+  return walk_chain(fees, pointer_value(client.number(client::kFirstFee)), fee::kNext);
 }
 
 std::vector<std::string> read_description(const RecordFile& descriptions, const Record& f) {
@@ -77,10 +70,7 @@ std::int64_t append_fee(RecordFile& fees, std::int64_t& count, Record& client, R
     prev.set_number(fee::kNext, static_cast<double>(r));
     fees.write(last, prev);
   }
-  client.set_number(client::kLastFee, static_cast<double>(r));
-  if (pointer_value(client.number(client::kFirstFee)) == 0) {
-    client.set_number(client::kFirstFee, static_cast<double>(r));
-  }
+  set_chain_end(client, client::kFirstFee, client::kLastFee, r);
   double n = client.number(client::kFeeCount) + 1;
   client.put(client::kFeeCount.offset, counter_text(n, client::kFeeCount.width));
   return r;

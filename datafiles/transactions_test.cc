@@ -5,7 +5,7 @@
 #include "datafiles/build_client.h"
 #include "datafiles/build_transactions.h"
 #include "foundation/error.h"
-#include "foundation/mbf.h"
+#include "datafiles/test_bytes.h"
 #include "tests/support/e2e.h"
 
 namespace zelt::data {
@@ -13,15 +13,10 @@ namespace {
 
 using test::read_file;
 using test::TempDir;
+using testing::dbl;
+using testing::expect_past_end;
+using testing::sgl;
 
-std::string dbl(double v) {
-  auto b = mbf::encode_double(v);
-  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
-}
-std::string sgl(double v) {
-  auto b = mbf::encode_single(v);
-  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
-}
 
 class FeeTest : public ::testing::Test {
  protected:
@@ -89,13 +84,7 @@ TEST_F(FeeTest, CountersShortOfTheFileAreError62) {
   build::add_fee(dp, 1, {});
   BlockIndex key(dp + "znclient.key", KeyKind::Number);
   write_counter(key, client_key::kFees, 3);  // counts records the fee file lacks
-  try {
-    build::add_fee(dp, 1, {});
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.number(), 62);
-    EXPECT_NE(e.detail().find("znfee.dta"), std::string::npos);
-  }
+  expect_past_end([&] { build::add_fee(dp, 1, {}); }, "znfee.dta");
   EXPECT_EQ(RecordFile(dp + "znfee.dta", fee::kRecordLength).count(), 1);
 }
 
