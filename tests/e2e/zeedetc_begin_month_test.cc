@@ -1,0 +1,191 @@
+// Change of the beginning reporting month (menu choice 6) end to end: the
+// block moves of every productivity record in both cases, the note of the
+// months dropped, the customization file and the shared state, refused
+// answers and the lock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/zeedetc_fixture.h"
+
+namespace zelt::test {
+namespace {
+
+constexpr int kProd = 720;
+constexpr int kBlock = 60;
+constexpr int kTimekeepers = 4;
+constexpr int kCategories = 6;
+
+// Block b (1-12) of record r, recognisable by its bytes.
+std::string block(int r, int b) { return std::string(kBlock, static_cast<char>(0x20 + 12 * r + b)); }
+std::string empty_blocks(int k) { return std::string(static_cast<std::size_t>(kBlock) * k, '\0'); }
+std::string blocks(int r, int from, int to) {
+  std::string s;
+  for (int b = from; b <= to; ++b) s += block(r, b);
+  return s;
+}
+
+// Line 2, item 4 of the customization text replaced by `month`.
+std::string with_month(const std::string& custom, const std::string& month) {
+  const std::size_t line2 = custom.find("\r\n") + 2;
+  std::size_t at = line2;
+  for (int i = 0; i < 3; ++i) at = custom.find(',', at) + 1;
+  const std::size_t end = custom.find(',', at);
+  return custom.substr(0, at) + month + custom.substr(end);
+}
+
+// An office whose productivity blocks can be told apart.
+struct MonthOffice {
+  // Beginning month b, current month c of year y.
+  void prepare(int b, int c, int y) {
+    office.set_begin_month(b);
+    office.set_current_month(c, y);
+    for (int r = 1; r <= kTimekeepers; ++r) office.write_record("znemplpr.dta", kProd, r, blocks(r, 1, 12));
+    for (int r = 1; r <= kCategories; ++r) office.write_record("zncatpr.dta", kProd, r, blocks(100 + r, 1, 12));
+    custom_before = read_file(office.inst.file("zecustom.dta"));
+    tk_before = office.data_bytes("znemplpr.dta");
+    cat_before = office.data_bytes("zncatpr.dta");
+  }
+  void expect_unchanged() const {
+    EXPECT_EQ(read_file(office.inst.file("zecustom.dta")), custom_before);
+    EXPECT_EQ(office.data_bytes("znemplpr.dta"), tk_before);
+    EXPECT_EQ(office.data_bytes("zncatpr.dta"), cat_before);
+  }
+  EdetcOffice office;
+  std::string custom_before, tk_before, cat_before;
+};
+
+class BeginMonth : public ::testing::Test, public MonthOffice {};
+
+TEST_F(BeginMonth, ShiftsEveryRecordAndShowsTheNote) {
+  struct Case {
+    const char* name;
+    int b, c, y, n;
+    std::string note;  // the row at 1800 after "NOTE: ", trimmed
+    bool case_a;
+    int shift;
+  };
+  const Case cases[] = {
+      {"January to July, current 03/25", 1, 3, 25, 7, "", true, 6},
+      {"July to January, current 03/25", 7, 3, 25, 1,
+       "Productivity information for 07/24 thru 12/24 will not be retained.", false, 6},
+      {"May to June, current 06/25", 5, 6, 25, 6, "Productivity information for 05/25 will not be retained.",
+       false, 1},
+      {"current month equal to the beginning month", 4, 4, 25, 2, "", true, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MonthOffice t;
+    t.prepare(c.b, c.c, c.y);
+    auto r = t.office.job(6, std::to_string(c.n) + "{ENTER}{SNAP}Y{ENTER}{SNAP}OK{ENTER}");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto shots = EdetcOffice::screens(r);
+    ASSERT_GE(shots.size(), 2u);
+    const Snapshot& ask = shots[0];
+    EXPECT_EQ(ask.text_at(1000, 10), "OK? (Y/N):");
+    if (c.note.empty()) {
+      EXPECT_EQ(ask.trimmed_at(1800, 78), "");
+    } else {
+      EXPECT_EQ(ask.text_at(1800, 6), "NOTE: ");
+      EXPECT_EQ(ask.fg_at(1800), 15 + 16) << "NOTE: blinks in the highlight colour";
+      EXPECT_EQ(ask.fg_at(1806), 7);
+      EXPECT_EQ(ask.trimmed_at(1806, 72), c.note);
+    }
+    const Snapshot& done = shots[1];
+    EXPECT_EQ(done.text_at(1200, 25), "ADJUSTING TIMEKEEPER #: 4");
+    EXPECT_EQ(done.text_at(1400, 23), "ADJUSTING CATEGORY #: 6");
+    EXPECT_EQ(done.text_at(1600, 41), "TASK COMPLETE - ENTER 'OK' TO CONTINUE...");
+
+    auto shifted = [&](int rec) {
+      return c.case_a ? empty_blocks(12 - c.shift) + blocks(rec, 1, c.shift)
+                      : blocks(rec, c.shift + 1, 12) + empty_blocks(c.shift);
+    };
+    for (int rec = 1; rec <= kTimekeepers; ++rec)
+      EXPECT_EQ(t.office.record("znemplpr.dta", kProd, rec), shifted(rec)) << "timekeeper " << rec;
+    for (int rec = 1; rec <= kCategories; ++rec)
+      EXPECT_EQ(t.office.record("zncatpr.dta", kProd, rec), shifted(100 + rec)) << "category " << rec;
+    EXPECT_EQ(t.office.data_bytes("znemplpr.dta").size(), t.tk_before.size());
+
+    const std::string month = (c.n < 10 ? "0" : "") + std::to_string(c.n);
+    EXPECT_EQ(read_file(t.office.inst.file("zecustom.dta")), with_month(t.custom_before, month));
+    EXPECT_EQ(t.office.inst.state().begin_month, c.n) << "the menu gets the new month";
+  }
+}
+
+TEST_F(BeginMonth, ScreenSameMonthAndNoCurrentMonth) {
+  prepare(7, 0, 0);
+  auto r = office.job(6, "{SNAP}7{ENTER}{SNAP}13{ENTER}{SNAP}{ESC}");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto shots = EdetcOffice::screens(r);
+  ASSERT_GE(shots.size(), 3u);
+  const Snapshot& s = shots[0];
+  EXPECT_TRUE(s.row(1).find("< CHANGE BEGINNING REPORTING MONTH >") != std::string::npos) << s.dump();
+  EXPECT_EQ(s.text_at(410, 58), "PLEASE BACK UP YOUR DATA BEFORE CONTINUING WITH THE CHANGE");
+  EXPECT_EQ(s.trimmed_at(600, 78), "CURRENT BEGINNING REPORTING MONTH: July") << "no current month shown";
+  EXPECT_EQ(s.text_at(800, 38), "NEW BEGINNING REPORTING MONTH (1-12): ");
+  EXPECT_EQ(s.cursor_row * 100 + s.cursor_col, 838);
+  // The current beginning month is refused with its message and the bell.
+  EXPECT_EQ(shots[1].text_at(842, 32), "SAME AS CURRENT BEGINNING MONTH ");
+  EXPECT_EQ(shots[1].bells, 1);
+  EXPECT_EQ(shots[1].cursor_row * 100 + shots[1].cursor_col, 838);
+  // 13 is outside 1 to 12: the editor rings and edits again.
+  EXPECT_GE(shots[2].bells, 1);
+  EXPECT_EQ(shots[2].cursor_row * 100 + shots[2].cursor_col, 838);
+  expect_unchanged();
+}
+
+TEST_F(BeginMonth, CurrentMonthShownAndNAtOkAsksAgain) {
+  prepare(7, 3, 25);
+  // January: the note; "N": asked again; March is after the current
+  // month... of the adjusted year: case B with k = 8, then escape.
+  auto r = office.job(6, "1{ENTER}N{ENTER}{SNAP}3{ENTER}{SNAP}{ESC}");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto shots = EdetcOffice::screens(r);
+  ASSERT_GE(shots.size(), 2u);
+  EXPECT_EQ(shots[0].text_at(654, 20), "CURRENT MONTH: March");
+  EXPECT_EQ(shots[0].cursor_row * 100 + shots[0].cursor_col, 838);
+  EXPECT_EQ(shots[1].trimmed_at(1806, 72),
+            "Productivity information for 07/24 thru 02/25 will not be retained.");
+  EXPECT_EQ(shots[1].text_at(842, 5), "March");
+  expect_unchanged();
+}
+
+TEST_F(BeginMonth, EscapeAtOkAndBackUpWriteNothing) {
+  prepare(1, 3, 25);
+  for (const std::string keys : {"{ESC}", "7{ENTER}{ESC}", "7{ENTER}{BS}{ESC}"}) {
+    SCOPED_TRACE(keys);
+    auto r = office.job(6, keys);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_unchanged();
+    EXPECT_EQ(office.inst.state().begin_month, 1);
+  }
+}
+
+TEST_F(BeginMonth, TakesTheSystemLockOnANetwork) {
+  prepare(1, 3, 25);
+  auto r = office.job(6, "7{ENTER}Y{ENTER}OK{ENTER}");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(file_exists(office.inst.file("ZELOCK.DTA"))) << "no network: no lock file";
+
+  office.station_settings("network_type=1\n");
+  r = office.job(6, "1{ENTER}Y{ENTER}OK{ENTER}");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(file_exists(office.inst.file("ZELOCK.DTA")));
+  EXPECT_EQ(office.inst.state().begin_month, 1);
+}
+
+TEST_F(BeginMonth, AShortProductivityFileIsAnErrorBeforeAnyShift) {
+  prepare(1, 3, 25);
+  write_file(office.data() + "zncatpr.dta", cat_before.substr(0, 2 * kProd));
+  auto r = office.job(6, "7{ENTER}Y{ENTER}{SNAP}{ENTER}");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto shots = EdetcOffice::screens(r);
+  ASSERT_GE(shots.size(), 1u);
+  EXPECT_TRUE(shots[0].contains("ERROR # 62  encountered in LINE # 4601 ")) << shots[0].dump();
+  EXPECT_EQ(office.data_bytes("znemplpr.dta"), tk_before);
+  EXPECT_EQ(read_file(office.inst.file("zecustom.dta")), custom_before);
+}
+
+}  // namespace
+}  // namespace zelt::test
