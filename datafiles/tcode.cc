@@ -175,17 +175,6 @@ std::vector<std::string> alpha_table(const RecordFile& codes, std::int64_t count
   return table;
 }
 
-std::vector<std::pair<std::string, int>> index_entries(const RecordFile& codes, std::int64_t count) {
-  std::vector<std::pair<std::string, int>> entries;
-  for (std::int64_t r = 1; r <= count; ++r) {
-    const Record code = read_code(codes, r);
-    const std::string alpha = code.raw(kAlpha);
-    if (is_free(code) || alpha == "   ") continue;
-    entries.emplace_back(alpha, static_cast<int>(r));
-  }
-  return entries;
-}
-
 void extend_codes(RecordFile& codes, std::int64_t count, std::int64_t max) {
   const Record free = free_record();
   for (std::int64_t r = count + 1; r <= max; ++r) codes.write(r, free);

@@ -32,7 +32,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "foundation/record.h"
@@ -148,10 +147,8 @@ void clear_all_totals(RecordFile& codes, std::int64_t count, bool year_to_date);
 // record; entry 0 is unused.
 std::vector<std::string> alpha_table(const RecordFile& codes, std::int64_t count);
 
-// The (alpha code, code number) pairs that belong in zntcode.key: every
-// record that is not free and whose alpha code is not three spaces, in
-// record order.
-std::vector<std::pair<std::string, int>> index_entries(const RecordFile& codes, std::int64_t count);
+// zntcode.key is rebuilt by the code index of keyindex.h from the alpha
+// code field kAlpha of records 1 to the code count.
 
 // Writes the free record as records count + 1 to max.
 void extend_codes(RecordFile& codes, std::int64_t count, std::int64_t max);

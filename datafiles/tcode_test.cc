@@ -240,10 +240,6 @@ TEST(CodeFile, TablesTotalsAndShortFiles) {
   EXPECT_EQ(table[1], "OFF");
   EXPECT_EQ(table[4], kFreeAlpha);
   EXPECT_EQ(table[41], "   ");
-  const auto entries = index_entries(codes, 60);
-  for (const auto& [alpha, n] : entries) EXPECT_NE(alpha, "   ") << n;
-  EXPECT_EQ(entries.front(), (std::pair<std::string, int>{"OFF", 1}));
-  EXPECT_EQ(entries.size(), build::demo_codes().size() - 2);  // two codes without alpha code
 
   const std::string before = read_file(path + kFileName);
   clear_all_totals(codes, 60, false);
