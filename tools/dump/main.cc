@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
   if (check && args.size() != 1) return bad_usage("--check takes the directory only");
   if (args.size() > 4) return bad_usage("too many arguments");
 
+  const zelt::dump::FileInfo* file = nullptr;
+  if (args.size() >= 2 && (file = zelt::dump::find_file(args[1])) == nullptr)
+    return bad_usage("unknown file " + args[1]);
   try {
     const zelt::dump::Installation inst = zelt::dump::locate(args[0]);
     if (check) {
@@ -94,13 +97,11 @@ int main(int argc, char** argv) {
       zelt::dump::list_files(std::cout, inst);
       return 0;
     }
-    const zelt::dump::FileInfo* f = zelt::dump::find_file(args[1]);
-    if (f == nullptr) return bad_usage("unknown file " + args[1]);
     zelt::dump::Range range;
     if (args.size() >= 3 && !parse_record(args[2], range.first)) return bad_usage("bad record number " + args[2]);
     if (args.size() == 3) range.last = range.first;
     if (args.size() == 4 && !parse_record(args[3], range.last)) return bad_usage("bad record number " + args[3]);
-    zelt::dump::dump_file(std::cout, inst, *f, range);
+    zelt::dump::dump_file(std::cout, inst, *file, range);
     return 0;
   } catch (const zelt::Error& e) {
     std::cerr << "zedump: error " << e.number() << (e.detail().empty() ? "" : ": " + e.detail()) << "\n";

@@ -2,6 +2,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "datafiles/build_billing.h"
 #include "datafiles/build_config.h"
 #include "datafiles/build_masters.h"
 #include "datafiles/client.h"
@@ -91,9 +92,6 @@ void make_folder(const std::string& path) {
   if (ec) fail(76, path + ": " + ec.message());
 }
 
-// An empty file, or one holding just its header record.
-void write_empty(const std::string& path, int length) { RecordFile(path, length); }
-
 }  // namespace
 
 std::string today_mmddyy() {
@@ -146,24 +144,8 @@ void write_empty_installation(const Layout& l, const Options& opts) {
   data::write_code_index(l.data_path + tc::kKeyFileName, {});
   data::write_code_index(l.data_path + m::kTimekeeperKeyFile, {});
 
-  // Clients: an empty client file and key files whose headers count 0.
-  write_empty(l.data_path + std::string(data::client::kFileName), data::client::kRecordLength);
-  {
-    data::BlockIndex key(l.data_path + std::string(data::client::kKeyFileName), data::KeyKind::Number);
-    Record header(data::BlockIndex::kRecordLength);
-    data::put_counters(header, data::ClientCounters{});
-    key.write_header(header);
-    data::BlockIndex names(l.data_path + std::string(data::client::kNameKeyFileName), data::KeyKind::Text);
-    names.write_header(Record(data::BlockIndex::kRecordLength));
-    names.set_entry_count(0);
-  }
-
-  // Transactions, ledger, receipt allocations, client rates, archives.
-  write_empty(l.data_path + std::string(data::fee::kFileName), data::fee::kRecordLength);
-  write_empty(l.data_path + std::string(data::fee_description::kFileName), data::fee_description::kRecordLength);
-  write_empty(l.data_path + std::string(data::cost::kFileName), data::cost::kRecordLength);
-  data::LedgerFile(l.data_path + std::string(data::ledger::kFileName)).set_count(0);
-  data::AllocationFile(l.data_path + std::string(data::allocation::kFileName)).set_count(0);
+  // Clients, fees, costs, ledger and receipt allocations: no entries yet.
+  data::build::write_empty_billing(l.data_path);
   cf::write_client_rates(l.data_path, {});
   data::ArchiveFile(l.archive_path + std::string(data::archive::kFeeFileName)).set_count(0);
   data::ArchiveFile(l.archive_path + std::string(data::archive::kCostFileName)).set_count(0);
