@@ -166,12 +166,35 @@ int choice_number(const std::string& value) {
   return n <= kLastChoice ? n : -1;
 }
 
-// Asks whether to leave; true on "Y".
+// Asks whether to leave: one key, Y or N (either case); back-up and escape
+// stay in the menu.  True on "Y".
 bool confirm_leave() {
+  term::Screen& scr = term::screen();
   clear_message();
-  term::EditResult r = term::ask_yes_no(kMessagePos, "LEAVE ZELT? (Y/N):", kMessagePos + 19);
+  const std::string prompt = "LEAVE ZELT? (Y/N):";
+  scr.normal();
+  scr.write_at(kMessagePos, prompt);
+  term::EditRequest req;
+  term::EditResult res;
+  bool leave = false;
+  for (;;) {
+    req.position = kMessagePos + static_cast<int>(prompt.size()) + 1;
+    req.type = "SA";
+    req.width = 1;
+    req.value = "";
+    req.escape_allowed = true;
+    term::edit_field(req, res);
+    if (res.back_up || res.escape) break;
+    char answer = res.value.empty() ? ' ' : res.value[0];
+    if (answer >= 'a' && answer <= 'z') answer = static_cast<char>(answer - 32);
+    if (answer == 'Y' || answer == 'N') {
+      leave = answer == 'Y';
+      break;
+    }
+    scr.bell();
+  }
   clear_message();
-  return !r.back_up && !r.escape && r.value.substr(0, 1) == "Y";
+  return leave;
 }
 
 // Starts the program of a choice, or tells why it cannot be started.
@@ -196,7 +219,9 @@ void run_menu() {
   std::vector<std::string> warnings = fill_state(s);
   constants() = run_startup_block(s);
   term::screen().set_colours_from(s);
-  term::set_key_codes({s.back_key, s.forward_key, s.insert_key, s.escape_key});
+  auto key = [](int code, int fallback) { return code != 0 ? code : fallback; };
+  term::set_key_codes({key(s.back_key, 8), key(s.forward_key, 9), key(s.insert_key, 22),
+                       key(s.escape_key, 27)});
 
   draw_menu(warnings);
   term::EditRequest req;

@@ -20,7 +20,8 @@ namespace {
 // The menu line of the state file (see filled_by_menu).
 const std::string kFilledLine = "menu_filled=Y";
 
-enum class Kind { Text, Flag, Number, Format };
+// Text is taken exactly as written; a Word has the blanks around it removed.
+enum class Kind { Text, Word, Flag, Number, Format };
 
 struct SettingDef {
   const char* name;
@@ -31,7 +32,7 @@ struct SettingDef {
 
 // The fields a station settings file may set, with what each accepts.
 const SettingDef kSettingDefs[] = {
-    {"network_type", Kind::Text},
+    {"network_type", Kind::Word},
     {"highlight_colour", Kind::Number, 0, 31},
     {"normal_colour", Kind::Number, 0, 31},
     {"background_colour", Kind::Number, 0, 15},
@@ -81,6 +82,7 @@ bool all_digits(const std::string& s) {
 std::string check_value(const SettingDef& d, std::string& value) {
   switch (d.kind) {
     case Kind::Text:
+    case Kind::Word:
       return {};
     case Kind::Flag:
       if (value.size() == 1) value[0] = static_cast<char>(std::toupper(value[0]));
@@ -144,17 +146,13 @@ Customization read_customization(const std::string& path) {
         "the customization file " + path +
         " cannot be read.\nThis is not a ZELT program directory: start zelt3 in the directory "
         "that holds zecustom.dta, or make a new installation there with \"zesetup <directory>\".");
-  cfg::Customization file;
-  bool cut = false;
-  try {
-    file = cfg::read_customization(path);
-  } catch (const Error& e) {
-    // Too few items: the marker tells a foreign or old file from a cut one.
-    if (e.number() != 62) throw;
-    cut = true;
+  // The marker first: a foreign or old file is told apart from a cut one.
+  std::string head;
+  {
+    TextFile f(path, TextFile::Mode::Input);
+    if (!f.eof()) head = f.read_item();
   }
-  if (!file.is_35()) {
-    std::string head = file.item({1, 1});
+  if (head != cfg::kCustom35Marker) {
     if (head.rfind(cfg::kCustomMarkerPrefix, 0) == 0)
       throw std::runtime_error("the customization file " + path +
                                " is of version 3.4.\nConvert the installation with zeconv35 first.");
@@ -163,9 +161,15 @@ Customization read_customization(const std::string& path) {
                              cfg::kCustom35Marker +
                              ").\nMake a new installation with \"zesetup <directory>\".");
   }
-  if (cut)
-    throw std::runtime_error("the customization file " + path + " is incomplete: it holds fewer than " +
+  cfg::Customization file;
+  try {
+    file = cfg::read_customization(path);
+  } catch (const Error& e) {
+    if (e.number() != 62) throw;  // 62: the file ends before the last item
+    throw std::runtime_error("the customization file " + path +
+                             " is incomplete: it holds fewer than " +
                              std::to_string(cfg::kCustomItems) + " items.");
+  }
   Customization c;
   c.client_number_format = static_cast<float>(text_to_number(file.client_number_format()) / 10.0);
   c.begin_month = file.begin_month();

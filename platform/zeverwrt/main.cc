@@ -79,7 +79,7 @@ std::string entry_line(std::int64_t e, const zelt::Record& entry, const zelt::Re
     zelt::Record f = fees->read(record);
     line += zelt::data::client_number_display(f.number(fee::kClientNumber),
                                               zelt::constants().client_number.decimals);
-    line += "  " + date_text(f.raw(fee::kDate)) + "  " + right(f.text(fee::kTimekeeper), 3);
+    line += "  " + date_text(f.raw(fee::kDate)) + "  " + right(std::to_string(static_cast<int>(f.number(fee::kTimekeeper))), 3);
     line += "  " + right(fixed2(f.number(fee::kHours)), 7);
     line += "  " + right(fixed2(f.number(fee::kAmount)), 10);
   } else {

@@ -1,6 +1,7 @@
 // The main menu end to end: zelt3 -> zesub -> a program -> zesub, headless.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class MenuTest : public ::testing::Test {
   MenuTest() {
     // A customization file of known content, whatever made the installation.
     write_file(inst.file("zecustom.dta"), customization_text(4, "data/"));
+    std::remove(inst.file("zestation.dta").c_str());  // defaults unless a test writes one
     bin.link("zesub");
     inst.env["ZELT_BIN"] = bin.path();
   }
@@ -56,7 +58,7 @@ TEST_F(MenuTest, FirstStartFillsTheStateFromTheConfiguration) {
   EXPECT_EQ(s.network_printing, "N");
   EXPECT_EQ(s.selection, 0);
 
-  const Snapshot& menu = r.of("zesub").at(0);
+  const Snapshot& menu = r.nth("zesub", 0);
   std::string frame;
   for (int k = 0; k < 28; ++k) frame += "═";
   EXPECT_EQ(menu.trimmed_at(100, 80), "╔" + frame + " < ZELT MAIN MENU > " + frame + "╗")
@@ -96,7 +98,7 @@ TEST_F(MenuTest, StationSettingsOverrideTheDefaultsAndBadLinesAreShown) {
   EXPECT_EQ(s.network_type, "1");
   EXPECT_EQ(s.report_printer, 1) << "an out-of-range printer number is refused";
 
-  const Snapshot& menu = r.of("zesub").at(0);
+  const Snapshot& menu = r.nth("zesub", 0);
   EXPECT_EQ(menu.trimmed_at(643, 36), " 8  MATTER/CASE INTEGRATION");
   EXPECT_EQ(menu.fg_at(603), 11);
   EXPECT_EQ(menu.trimmed_at(2103, 14), "STATION: 02");
@@ -169,7 +171,7 @@ TEST_F(MenuTest, FieldsWrittenByAProgramSurviveTheReturnToTheMenu) {
 TEST_F(MenuTest, AMissingProgramIsRefusedOnTheMenuScreen) {
   RunResult r = run("8{ENTER}{SNAP}" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
-  const Snapshot& s = r.of("zesub").at(0);
+  const Snapshot& s = r.nth("zesub", 0);
   EXPECT_EQ(s.trimmed_at(1703, 76), "ZEMVK IS NOT INSTALLED - THIS SELECTION CANNOT BE STARTED")
       << s.dump();
   EXPECT_EQ(s.trimmed_at(1803, 76), "Looked for " + bin.path() + "/zemvk");
@@ -186,7 +188,7 @@ TEST_F(MenuTest, BadChoicesAreRefusedAndLeavingIsConfirmed) {
     EXPECT_EQ(s[k].trimmed_at(1703, 76), "PLEASE ENTER A SELECTION FROM 0 TO 10") << s[k].dump();
     EXPECT_EQ(s[k].bells, 1);
   }
-  EXPECT_EQ(s[2].trimmed_at(1703, 76), "LEAVE ZELT? (Y/N):");
+  EXPECT_EQ(s[2].trimmed_at(1703, 76), "LEAVE ZELT? (Y/N): .");  // a one-key answer
   EXPECT_EQ(s[3].trimmed_at(1703, 76), "");
   EXPECT_EQ(s[3].cursor_row * 100 + s[3].cursor_col, 1520);
 }

@@ -249,6 +249,15 @@ std::vector<Snapshot> RunResult::of(const std::string& program) const {
   return out;
 }
 
+const Snapshot& RunResult::nth(const std::string& program, std::size_t k) const {
+  std::size_t seen = 0;
+  for (const auto& s : snaps)
+    if (s.program == program && seen++ == k) return s;
+  ADD_FAILURE() << "no snapshot " << k << " of " << program << " (" << snaps.size()
+                << " snapshots); stderr: " << err;
+  throw std::runtime_error("missing snapshot");
+}
+
 namespace {
 
 int memfd_with(const std::string& name, const std::string& bytes) {

@@ -106,8 +106,12 @@ struct RunResult {
 
   // The last snapshot (every headless program leaves one when it ends).
   const Snapshot& last() const;
-  // The snapshots written by one program.
+  // Copies of the snapshots written by one program (keep the vector, not a
+  // reference to one of its elements).
   std::vector<Snapshot> of(const std::string& program) const;
+  // The k-th snapshot (from 0) written by one program, as a reference into
+  // snaps; fails the test and throws when there is none.
+  const Snapshot& nth(const std::string& program, std::size_t k = 0) const;
 };
 
 struct RunOptions {
