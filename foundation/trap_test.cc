@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/editor.h"
 #include "foundation/error.h"
 #include "foundation/program.h"
 #include "foundation/report_settings.h"
@@ -151,7 +153,7 @@ TEST_F(TrapTest, CloseAllRunsNewestFirstAndPassesOverFailures) {
 }
 
 TEST(TrapDeathTest, MenuThatCannotBeStartedEndsWithAMessage) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GTEST_FLAG_SET(death_test_style, "fast");
   fs::path empty = fs::temp_directory_path() / ("zelt_nomenu_" + std::to_string(::getpid()));
   fs::create_directories(empty);
   EXPECT_EXIT(
@@ -213,6 +215,65 @@ TEST(ProgramMain, MissingStateFileSaysWhatToDo) {
   EXPECT_EQ(status, 1);
   EXPECT_NE(err.find(missing.string()), std::string::npos) << err;
   EXPECT_NE(err.find("zelt3"), std::string::npos) << err;
+}
+
+// The whole frame in a child: the state's key codes 0 fall back to the
+// defaults, the colours come from the state, and an Error leaving the job
+// shows the error screen and goes to the menu.
+void failing_job() {
+  const term::KeyCodes& k = term::key_codes();
+  std::fprintf(stderr, "keys %d %d %d %d\n", k.back, k.forward, k.insert, k.escape);
+  set_place(4101);
+  fail(53, "znlog.dta");
+}
+void finished_job() {}
+[[noreturn]] void report_menu_start(const std::string& name) {
+  std::fprintf(stderr, "started %s\n", name.c_str());
+  std::fflush(stderr);
+  ::_exit(7);
+}
+
+class ProgramFrameDeathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    dir_ = fs::temp_directory_path() / ("zelt_frame_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "zestate.dta") << "station_number=5\nescape_key=0\nforward_key=0\n"
+                                           "insert_key=0\nback_key=0\nhighlight_colour=14\n"
+                                           "normal_colour=3\nbackground_colour=1\n";
+    std::ofstream(dir_ / "keys.txt") << "{SNAP} ";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void run(void (*job)()) {
+    ::setenv("ZELT_STATE", (dir_ / "zestate.dta").c_str(), 1);
+    ::setenv("ZELT_SCREEN", (dir_ / "snap.txt").c_str(), 1);
+    if (std::freopen((dir_ / "keys.txt").c_str(), "r", stdin) == nullptr) ::_exit(90);
+    set_program_starter(&report_menu_start);
+    char name[] = "zetest";
+    char* argv[] = {name, nullptr};
+    program_main(1, argv, test_info(), job);
+  }
+  fs::path dir_;
+};
+
+TEST_F(ProgramFrameDeathTest, ErrorLeavingTheJobShowsTheScreenThenTheMenu) {
+  EXPECT_EXIT(run(&failing_job), ::testing::ExitedWithCode(7),
+              "keys 8 9 22 27\n(.|\n)*started zesub");
+  std::ifstream in(dir_ / "snap.txt");
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 53u);
+  EXPECT_EQ(lines[2].substr(0, 39), "ERROR # 53  encountered in LINE # 4101 ");
+  EXPECT_EQ(lines[22].substr(0, 27), "DEPRESS ANY KEY TO CONTINUE");
+  EXPECT_EQ(lines[26], "--- fg");
+  EXPECT_EQ(lines[28][0], 'E');  // highlight 14
+  EXPECT_EQ(lines[48][0], 'E');  // the pause prompt on row 22
+  EXPECT_EQ(lines[53][0], '1');  // background 1
+}
+
+TEST_F(ProgramFrameDeathTest, JobThatReturnsGoesToTheMenu) {
+  EXPECT_EXIT(run(&finished_job), ::testing::ExitedWithCode(7), "started zesub");
 }
 
 }  // namespace
