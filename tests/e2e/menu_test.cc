@@ -216,5 +216,12 @@ TEST_F(MenuTest, ABrokenCustomizationFileEndsTheMenuWithAnInstruction) {
   }
 }
 
+TEST_F(MenuTest, AStationNumberThatIsNoNumberIsRefused) {
+  inst.env["ZELT_STATION"] = "front desk";
+  RunResult r = run(kLeave);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("ZELT_STATION=front desk"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace zelt::test
