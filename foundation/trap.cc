@@ -64,7 +64,7 @@ void retry_prompt(const Error& e) {
     sc.normal();
     wait_for_retry_key();
     if (printing) sc.write_at(2200, std::string(70, ' '));
-  } catch (const Error&) {
+  } catch (const std::exception&) {
     term::escape_flag() = true;  // the prompt itself failed: go to the menu
   }
   if (term::escape_flag()) {
@@ -90,7 +90,7 @@ void general_error(const Error& e) {
     sc.end_line();
     report_settings().destination = "P";
     term::pause();
-  } catch (const Error&) {
+  } catch (const std::exception&) {
     // The error screen could not be shown; the menu is still the way out.
   }
   close_all_files();
@@ -105,7 +105,7 @@ void return_to_menu() {
     sc.position(1529);
     sc.highlight();
     sc.write("...RELOADING MENU...");
-  } catch (const Error&) {
+  } catch (const std::exception&) {
   }
   // Executables are lower case: "ZESUB" is started as zesub.
   std::string menu = constants().menu_program;
