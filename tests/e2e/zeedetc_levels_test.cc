@@ -28,7 +28,7 @@ class Levels : public ::testing::Test {
 };
 
 TEST_F(Levels, FormShowsEveryLevelAtItsPosition) {
-  auto r = office.job(7, "{SNAP}{ESC}{SNAP}{BS}{BS}{ESC}");
+  auto r = office.job(7, "{SNAP}{ESC}{SNAP}N{ENTER}{BS}{ESC}");
   ASSERT_EQ(r.status, 0) << r.err;
   auto shots = EdetcOffice::screens(r);
   ASSERT_GE(shots.size(), 2u);
@@ -45,7 +45,7 @@ TEST_F(Levels, FormShowsEveryLevelAtItsPosition) {
   // Escape at field 1 goes straight to the question at the message line.
   EXPECT_EQ(shots[1].text_at(1600, 10), "OK? (Y/N):");
   EXPECT_EQ(shots[1].cursor_row * 100 + shots[1].cursor_col, 1611);
-  // Back-up at OK, back-up past field 1: nothing written.
+  // "N" at OK, back-up past field 1: nothing written.
   EXPECT_EQ(office.data_bytes("znlevel.dta"), before);
 }
 

@@ -33,7 +33,7 @@ struct Destination {
 };
 
 const Destination kDestinations[] = {
-    {"display", "D{ENTER}{ENTER}", false, false, true},
+    {"display", "D{ENTER}C{ENTER}", false, false, true},
     {"printer", "P{ENTER}{ENTER}", false, true, true},
     {"file with headings", "S{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}", true, false, true},
     {"file without headings", "S{ENTER}{ENTER}{ENTER}{ENTER}N{ENTER}", true, false, false},
@@ -58,7 +58,8 @@ class Lists : public ::testing::Test {
     ASSERT_EQ(r.status, 0) << r.err;
     auto shots = EdetcOffice::screens(r);
     ASSERT_GE(shots.size(), 1u);
-    const Snapshot& end = shots.back();
+    ASSERT_GE(shots.size(), 2u);
+    const Snapshot& end = shots[shots.size() - 2];  // before the hand-over to the menu
     const std::string heading = d.headings ? title_line(title, width) + kCRLF + heads : "";
     // The report ends with a form feed when a page was started with
     // headings and form feeds are on (printing, or a file with "Y").
