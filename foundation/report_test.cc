@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "foundation/error.h"
+#include "tests/support/e2e.h"
 #include "foundation/error_table.h"
 #include "foundation/report_settings.h"
 #include "foundation/shared_state.h"
@@ -21,12 +21,7 @@ namespace {
 using namespace testing_screen;
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string slurp(const fs::path& p) { return test::read_file(p.string()); }
 
 // Runs in a fresh program directory with a data directory "data/".
 class ReportTest : public ::testing::Test {
