@@ -97,6 +97,7 @@ int program_main(int argc, char** argv, const ProgramInfo& info, void (*job)()) 
   report_settings().report_file = constants().report_file_name;
 
   if (!info.install_trap) {
+    set_place(places::kNone);
     try {
       job();
     } catch (const std::exception& e) {
@@ -108,6 +109,7 @@ int program_main(int argc, char** argv, const ProgramInfo& info, void (*job)()) 
   }
 
   install_trap();
+  set_place(places::kNone);  // until the job numbers its steps
   try {
     job();
   } catch (const Error& e) {
