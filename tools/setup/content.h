@@ -22,6 +22,11 @@ Layout layout_of(const std::string& dir);
 // the configured maxima and every other data file, empty.
 void write_empty_installation(const Layout& l, const Options& opts);
 
+// The demo office's levels, timekeepers, categories and transaction codes
+// with both code indexes, written into the master files of an empty
+// installation.
+void write_demo_masters(const Layout& l);
+
 // A small office on top of an empty installation: levels, timekeepers,
 // categories, transaction codes, clients with fees and costs, printers.
 void fill_demo(const Layout& l, const std::string& today);

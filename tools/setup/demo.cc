@@ -78,7 +78,9 @@ std::string days_before(const std::string& today, int days) {
   return buf;
 }
 
-void write_masters(const Layout& l) {
+}  // namespace
+
+void write_demo_masters(const Layout& l) {
   b::write_levels(l.data_path, b::demo_levels());
   b::write_timekeepers(l.data_path, b::demo_timekeepers());
   b::write_categories(l.data_path, b::demo_categories());
@@ -94,6 +96,8 @@ void write_masters(const Layout& l) {
   data::write_code_index(l.data_path + data::masters::kTimekeeperKeyFile,
                          data::collect_codes(keepers_file, counts.timekeepers, data::masters::kInitials));
 }
+
+namespace {
 
 struct DemoClient {
   Record record;
@@ -236,7 +240,7 @@ void write_client_rates(const Layout& l, Sequence& rnd, const std::vector<DemoCl
 
 void fill_demo(const Layout& l, const std::string& today) {
   Sequence rnd(20250331);
-  write_masters(l);
+  write_demo_masters(l);
   const std::vector<Keeper> ks = keepers();
   std::vector<DemoClient> clients = make_clients(rnd, today, ks, b::demo_categories());
   std::vector<Record> records;

@@ -36,20 +36,7 @@ const int kFeeCodes[] = {1, 2, 3, 50};
 void fill_large(const Layout& l, const std::string& today, std::int64_t clients, std::int64_t fees) {
   Sequence rnd(19991231);
   // The demo office's masters: timekeepers, categories, codes.
-  b::write_levels(l.data_path, b::demo_levels());
-  b::write_timekeepers(l.data_path, b::demo_timekeepers());
-  b::write_categories(l.data_path, b::demo_categories());
-  const auto counts = data::syslog::SystemLog(l.data_path).counters();
-  b::write_codes(l.data_path, b::demo_codes(), counts.codes);
-  {
-    RecordFile codes(l.data_path + data::tcode::kFileName, data::tcode::kRecordLength, OpenMode::MustExist);
-    data::write_code_index(l.data_path + data::tcode::kKeyFileName,
-                           data::collect_codes(codes, counts.codes, data::tcode::kAlpha));
-    RecordFile tk(l.data_path + data::masters::kTimekeeperFile, data::masters::kTimekeeperLength,
-                  OpenMode::MustExist);
-    data::write_code_index(l.data_path + data::masters::kTimekeeperKeyFile,
-                           data::collect_codes(tk, counts.timekeepers, data::masters::kInitials));
-  }
+  write_demo_masters(l);
   const auto keepers = b::demo_timekeepers();
   const auto categories = b::demo_categories();
 
