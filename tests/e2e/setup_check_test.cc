@@ -164,7 +164,7 @@ TEST_F(SetupCheck, CodeIndexOutOfStepWithTheCodesIsReported) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("zntcode.key record"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"OFF\", 1"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("no entry for record 1 (\"ZZZ\")"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("zntcode.dta record 1 field alpha_code: \"ZZZ\" has no entry in zntcode.key"), std::string::npos) << r.out;
 }
 
 }  // namespace

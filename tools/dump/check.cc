@@ -184,7 +184,8 @@ class Checker {
 
   // The index at `name` must hold exactly `expected` (code, record) pairs,
   // sorted by code; `what` names the data records in the messages.
-  void check_code_index(const std::string& name, std::vector<data::CodeEntry> expected, const char* what) {
+  void check_code_index(const std::string& name, std::vector<data::CodeEntry> expected, const char* what,
+                        const std::string& data_file, const std::string& code_field) {
     auto f = open(inst_.data_path, name, ci::kRecordLength);
     if (!f) return;
     std::int64_t n = 0;
@@ -222,7 +223,7 @@ class Checker {
             "entry (" + quoted(e.code) + ", " + std::to_string(e.record) + ") matches no record of the data file");
     }
     for (const auto& e : missing)
-      fault(name, 0, "", "no entry for record " + std::to_string(e.record) + " (" + quoted(e.code) + ")");
+      fault(data_file, e.record, code_field, quoted(e.code) + " has no entry in " + name);
   }
 
   void check_codes() {
@@ -277,7 +278,7 @@ class Checker {
         p = whole(desc->read(p).number(tc::kDescNext));
       }
     }
-    check_code_index(tc::kKeyFileName, expected, "transaction codes");
+    check_code_index(tc::kKeyFileName, expected, "transaction codes", tc::kFileName, "alpha_code");
   }
 
   void check_timekeepers() {
@@ -292,7 +293,7 @@ class Checker {
       if (level < '1' || level > '9') fault(m::kTimekeeperFile, t, "level", quoted(rec.raw(m::kLevel)) + " is not 1-9");
       if (rec.raw(m::kInitials) != "   ") expected.push_back({rec.raw(m::kInitials), t});
     }
-    check_code_index(m::kTimekeeperKeyFile, expected, "timekeepers");
+    check_code_index(m::kTimekeeperKeyFile, expected, "timekeepers", m::kTimekeeperFile, "initials");
   }
 
   // --------------------------------------------------------------- clients
