@@ -1,12 +1,319 @@
 // The terminal backend over ncursesw.
+//
+// The grid is drawn at the top left of the terminal; only the cells that
+// changed since the last refresh are sent.  Colours: with 16 or more
+// terminal colours every PC colour pair is a curses pair; with 8, the bright
+// foregrounds are the 8 colours in bold and bright backgrounds fall back to
+// their dark forms; without colours, bright foregrounds are bold and dark on
+// light is reverse video.  Blinking is A_BLINK.
+//
+// Keys are taken through keypad() and terminfo and turned into PC key codes.
+// The cursor shape follows the editor's insert mode through DECSCUSR where
+// the terminal knows it (underline for overtype, block for insert).
 #include "foundation/backend_ncurses.h"
 
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+#include <string>
+
+#include <ncursesw/curses.h>
 
 namespace zelt::term {
 
+namespace {
+
+// PC colour number to curses colour number (blue and red, cyan and brown
+// swap places).
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Key codes of our own for Ctrl+arrow sequences the terminfo entry lacks.
+constexpr int kOwnCtrlLeft = KEY_MAX + 0x1000;
+constexpr int kOwnCtrlRight = KEY_MAX + 0x1001;
+
+volatile std::sig_atomic_t g_curses_active = 0;
+
+void restore_on_signal(int sig) {
+  if (g_curses_active) {
+    g_curses_active = 0;
+    endwin();
+  }
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void install_signal_handlers() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL}) {
+    std::signal(sig, restore_on_signal);
+  }
+}
+
+// A locale that can show box drawing: the user's, or C.UTF-8 when the
+// user's is not UTF-8.
+void choose_locale() {
+  std::setlocale(LC_ALL, "");
+  const char* cs = nl_langinfo(CODESET);
+  if (cs == nullptr || std::strcmp(cs, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+class Curses final : public NcursesBackend {
+ public:
+  explicit Curses(const std::string& program) : program_(program) { start(); }
+  ~Curses() override { restore_terminal(); }
+
+  void present(const Cell (&grid)[kRows][kCols], int row, int col) override {
+    resume();
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kCols; ++c) {
+        const Cell& cell = grid[r][c];
+        Cell& old = shown_[r][c];
+        if (!full_redraw_ && cell.ch == old.ch && cell.fg == old.fg && cell.bg == old.bg) continue;
+        old = cell;
+        draw_cell(r, c, cell);
+      }
+    }
+    full_redraw_ = false;
+    move(row - 1, col);
+    refresh();
+  }
+
+  int wait_key() override {
+    resume();
+    timeout(-1);
+    for (;;) {
+      int k = read_one();
+      if (k >= 0) return k;
+    }
+  }
+
+  int poll_key() override {
+    resume();
+    timeout(0);
+    for (;;) {
+      wint_t wch;
+      int rc = get_wch(&wch);
+      if (rc == ERR) return -1;
+      int k = translate(rc, wch);
+      if (k >= 0) return k;
+    }
+  }
+
+  void bell() override {
+    resume();
+    beep();
+  }
+
+  void cursor_shape(bool insert) override {
+    if (!shapes_) return;
+    refresh();
+    std::fputs(insert ? "\033[2 q" : "\033[4 q", stdout);
+    std::fflush(stdout);
+  }
+
+  void hand_over(const Cell (&grid)[kRows][kCols], int row, int col) override {
+    present(grid, row, col);
+    // The terminal goes back to its ordinary modes with the screen as it
+    // stands, so the next program's first draw does not flash.
+    std::fflush(stdout);
+    reset_shell_mode();
+    handed_over_ = true;
+  }
+
+  void restore_terminal() override {
+    if (!g_curses_active) return;
+    g_curses_active = 0;
+    if (shapes_) {
+      std::fputs("\033[0 q", stdout);
+      std::fflush(stdout);
+    }
+    endwin();
+  }
+
+ private:
+  std::string program_;
+  Cell shown_[kRows][kCols];
+  bool full_redraw_ = true;
+  bool colours16_ = false;
+  bool colours8_ = false;
+  bool shapes_ = false;
+  bool handed_over_ = false;
+  int ctrl_left_ = kOwnCtrlLeft;
+  int ctrl_right_ = kOwnCtrlRight;
+
+  void start() {
+    choose_locale();
+    set_escdelay(25);
+    if (initscr() == nullptr) throw std::runtime_error("the terminal cannot be used");
+    g_curses_active = 1;
+    install_signal_handlers();
+    if (LINES < kRows || COLS < kCols) {
+      const int lines = LINES, cols = COLS;
+      restore_terminal();
+      throw std::runtime_error("the terminal has " + std::to_string(lines) + " lines of " +
+                               std::to_string(cols) +
+                               " columns; the programs need at least 25 lines of 80 columns");
+    }
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+    idlok(stdscr, FALSE);
+    curs_set(1);
+    setup_colours();
+    setup_keys();
+    const char* term = std::getenv("TERM");
+    char ss_name[] = "Ss";
+    char* ss = tigetstr(ss_name);
+    shapes_ = (ss != nullptr && ss != reinterpret_cast<char*>(-1)) ||
+              (term != nullptr && std::strncmp(term, "xterm", 5) == 0);
+    cursor_shape(false);
+  }
+
+  // After a hand-over that did not lead to an exec (the next program could
+  // not be started), the program goes on drawing.
+  void resume() {
+    if (!handed_over_) return;
+    handed_over_ = false;
+    reset_prog_mode();
+    full_redraw_ = true;
+    clearok(curscr, TRUE);
+  }
+
+  void setup_colours() {
+    if (!has_colors()) return;
+    start_color();
+    if (COLORS >= 16 && COLOR_PAIRS >= 257) {
+      colours16_ = true;
+      for (int fg = 0; fg < 16; ++fg) {
+        for (int bg = 0; bg < 16; ++bg) {
+          init_pair(static_cast<short>(1 + fg * 16 + bg),
+                    static_cast<short>(kCursesColour[fg & 7] + (fg & 8)),
+                    static_cast<short>(kCursesColour[bg & 7] + (bg & 8)));
+        }
+      }
+    } else if (COLOR_PAIRS >= 65) {
+      colours8_ = true;
+      for (int fg = 0; fg < 8; ++fg) {
+        for (int bg = 0; bg < 8; ++bg) {
+          init_pair(static_cast<short>(1 + fg * 8 + bg), kCursesColour[fg], kCursesColour[bg]);
+        }
+      }
+    }
+  }
+
+  void setup_keys() {
+    // Ctrl+Left and Ctrl+Right: the terminfo extended capabilities first,
+    // then the sequences common terminals send.
+    char lft[] = "kLFT5", rit[] = "kRIT5";
+    char* s = tigetstr(lft);
+    if (s != nullptr && s != reinterpret_cast<char*>(-1) && key_defined(s) > 0) {
+      ctrl_left_ = key_defined(s);
+    }
+    s = tigetstr(rit);
+    if (s != nullptr && s != reinterpret_cast<char*>(-1) && key_defined(s) > 0) {
+      ctrl_right_ = key_defined(s);
+    }
+    for (const char* seq : {"\033[1;5D", "\033[5D", "\033Od", "\033[Od"}) {
+      if (key_defined(seq) == 0) define_key(seq, kOwnCtrlLeft);
+    }
+    for (const char* seq : {"\033[1;5C", "\033[5C", "\033Oc", "\033[Oc"}) {
+      if (key_defined(seq) == 0) define_key(seq, kOwnCtrlRight);
+    }
+  }
+
+  void draw_cell(int r, int c, const Cell& cell) {
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+    const int fg = cell.fg & 15, bg = cell.bg & 15;
+    if (cell.fg & 16) attrs |= A_BLINK;
+    if (colours16_) {
+      pair = static_cast<short>(1 + fg * 16 + bg);
+    } else if (colours8_) {
+      pair = static_cast<short>(1 + (fg & 7) * 8 + (bg & 7));
+      if (fg & 8) attrs |= A_BOLD;
+    } else {
+      if (fg >= 8) attrs |= A_BOLD;
+      if (bg != 0 && bg != 8 && (fg & 7) == 0) attrs |= A_REVERSE;
+    }
+    wchar_t text[2] = {static_cast<wchar_t>(pc_to_unicode(cell.ch)), L'\0'};
+    if (cell.ch == 0) text[0] = L' ';
+    cchar_t cc;
+    setcchar(&cc, text, attrs, pair, nullptr);
+    mvadd_wch(r, c, &cc);
+  }
+
+  int read_one() {
+    wint_t wch;
+    int rc = get_wch(&wch);
+    if (rc == ERR) return -1;
+    return translate(rc, wch);
+  }
+
+  // A terminal key as a PC key code; -1 for keys that are no key to the
+  // programs (a window resize).
+  int translate(int rc, wint_t wch) {
+    if (rc == KEY_CODE_YES) return translate_function_key(static_cast<int>(wch));
+    switch (wch) {
+      case 127:
+      case 8:
+        return 8;
+      case 10:
+      case 13:
+        return 13;
+      default:
+        break;
+    }
+    if (wch < 128) return static_cast<int>(wch);
+    for (int code = 128; code < 256; ++code) {
+      if (pc_to_unicode(static_cast<unsigned char>(code)) == static_cast<char32_t>(wch)) {
+        return code;
+      }
+    }
+    return 0;  // a character the PC does not have: refused by the programs
+  }
+
+  int translate_function_key(int key) {
+    if (key == ctrl_left_ || key == kOwnCtrlLeft) return kExtended + kCtrlLeft;
+    if (key == ctrl_right_ || key == kOwnCtrlRight) return kExtended + kCtrlRight;
+    switch (key) {
+      case KEY_F(2): return kExtended + kF2;
+      case KEY_F(3): return kExtended + kF3;
+      case KEY_F(4): return kExtended + kF4;
+      case KEY_F(5): return kExtended + kF5;
+      case KEY_UP: return kExtended + kUp;
+      case KEY_DOWN: return kExtended + kDown;
+      case KEY_LEFT: return kExtended + kLeft;
+      case KEY_RIGHT: return kExtended + kRight;
+      case KEY_PPAGE: return kExtended + kPgUp;
+      case KEY_NPAGE: return kExtended + kPgDn;
+      case KEY_IC: return kExtended + kIns;
+      case KEY_DC: return kExtended + kDel;
+      case KEY_END: return kExtended + kEnd;
+      case KEY_HOME: return kExtended + 71;
+      case KEY_BACKSPACE: return 8;
+      case KEY_ENTER: return 13;
+      case KEY_RESIZE: return -1;
+      default: return kExtended;  // an extended key the programs do not know
+    }
+  }
+};
+
+}  // namespace
+
 std::unique_ptr<NcursesBackend> make_ncurses_backend(const std::string& program) {
-  throw std::runtime_error(program + ": the terminal screen is not available in this build");
+  return std::make_unique<Curses>(program);
 }
 
 }  // namespace zelt::term
