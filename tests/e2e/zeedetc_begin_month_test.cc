@@ -48,9 +48,9 @@ struct MonthOffice {
     cat_before = office.data_bytes("zncatpr.dta");
   }
   void expect_unchanged() const {
-    EXPECT_EQ(read_file(office.inst.file("zecustom.dta")), custom_before);
-    EXPECT_EQ(office.data_bytes("znemplpr.dta"), tk_before);
-    EXPECT_EQ(office.data_bytes("zncatpr.dta"), cat_before);
+    EXPECT_TRUE(SameBytes(read_file(office.inst.file("zecustom.dta")), custom_before));
+    EXPECT_TRUE(SameBytes(office.data_bytes("znemplpr.dta"), tk_before));
+    EXPECT_TRUE(SameBytes(office.data_bytes("zncatpr.dta"), cat_before));
   }
   EdetcOffice office;
   std::string custom_before, tk_before, cat_before;
@@ -102,13 +102,13 @@ TEST_F(BeginMonth, ShiftsEveryRecordAndShowsTheNote) {
                       : blocks(rec, c.shift + 1, 12) + empty_blocks(c.shift);
     };
     for (int rec = 1; rec <= kTimekeepers; ++rec)
-      EXPECT_EQ(t.office.record("znemplpr.dta", kProd, rec), shifted(rec)) << "timekeeper " << rec;
+      EXPECT_TRUE(SameBytes(t.office.record("znemplpr.dta", kProd, rec), shifted(rec))) << "timekeeper " << rec;
     for (int rec = 1; rec <= kCategories; ++rec)
-      EXPECT_EQ(t.office.record("zncatpr.dta", kProd, rec), shifted(100 + rec)) << "category " << rec;
+      EXPECT_TRUE(SameBytes(t.office.record("zncatpr.dta", kProd, rec), shifted(100 + rec))) << "category " << rec;
     EXPECT_EQ(t.office.data_bytes("znemplpr.dta").size(), t.tk_before.size());
 
     const std::string month = (c.n < 10 ? "0" : "") + std::to_string(c.n);
-    EXPECT_EQ(read_file(t.office.inst.file("zecustom.dta")), with_month(t.custom_before, month));
+    EXPECT_TRUE(SameBytes(read_file(t.office.inst.file("zecustom.dta")), with_month(t.custom_before, month)));
     EXPECT_EQ(t.office.inst.state().begin_month, c.n) << "the menu gets the new month";
   }
 }
@@ -183,8 +183,8 @@ TEST_F(BeginMonth, AShortProductivityFileIsAnErrorBeforeAnyShift) {
   auto shots = EdetcOffice::screens(r);
   ASSERT_GE(shots.size(), 1u);
   EXPECT_TRUE(shots[0].contains("ERROR # 62  encountered in LINE # 4601 ")) << shots[0].dump();
-  EXPECT_EQ(office.data_bytes("znemplpr.dta"), tk_before);
-  EXPECT_EQ(read_file(office.inst.file("zecustom.dta")), custom_before);
+  EXPECT_TRUE(SameBytes(office.data_bytes("znemplpr.dta"), tk_before));
+  EXPECT_TRUE(SameBytes(read_file(office.inst.file("zecustom.dta")), custom_before));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(Categories, AddChangeDeleteAndReAdd) {
   // Nothing else in the file moved.
   std::string expected = cat_before;
   expected.replace(4 * kCat, kCat, padded("TRIAL WORK", kCat));
-  EXPECT_EQ(office.data_bytes("zncat.dta"), expected);
+  EXPECT_TRUE(SameBytes(office.data_bytes("zncat.dta"), expected));
 
   // Change: the form shows the stored value; overtyping keeps what is typed.
   r = office.job(3, "5{ENTER}{SNAP}APPEALS{ENTER}Y{ENTER}" + kEnd);
@@ -100,8 +100,8 @@ TEST_F(Categories, RefusedNumbersAndLeavingTheFormWriteNothing) {
   // Back at the prompt, drawn anew: no value on the form.
   EXPECT_EQ(shots[2].trimmed_at(515, 30), "") << shots[2].dump();
   EXPECT_EQ(shots[2].cursor_row * 100 + shots[2].cursor_col, 415);
-  EXPECT_EQ(office.data_bytes("zncat.dta"), cat_before);
-  EXPECT_EQ(office.data_bytes("zncatpr.dta"), prod_before);
+  EXPECT_TRUE(SameBytes(office.data_bytes("zncat.dta"), cat_before));
+  EXPECT_TRUE(SameBytes(office.data_bytes("zncatpr.dta"), prod_before));
 }
 
 }  // namespace

@@ -79,10 +79,10 @@ TEST_F(Clearing, ClearsTheTotalsAskedForAndRecordsTheDate) {
         expected.replace(at + 96, 8, mbf(0));
       }
     }
-    EXPECT_EQ(fresh.office.data_bytes("zntcode.dta"), expected);
+    EXPECT_TRUE(SameBytes(fresh.office.data_bytes("zntcode.dta"), expected));
     std::string log = fresh.log_before;
     log.replace(48, 8, "03/31/25");
-    EXPECT_EQ(fresh.office.data_bytes("znlog.dta"), log);
+    EXPECT_TRUE(SameBytes(fresh.office.data_bytes("znlog.dta"), log));
   }
 }
 
@@ -97,8 +97,8 @@ TEST_F(Clearing, EveryWayOutBeforeTheFinalYChangesNothing) {
     SCOPED_TRACE(keys);
     auto r = office.job(5, keys);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(office.data_bytes("zntcode.dta"), codes_before);
-    EXPECT_EQ(office.data_bytes("znlog.dta"), log_before);
+    EXPECT_TRUE(SameBytes(office.data_bytes("zntcode.dta"), codes_before));
+    EXPECT_TRUE(SameBytes(office.data_bytes("znlog.dta"), log_before));
   }
 }
 
@@ -138,8 +138,8 @@ TEST_F(Clearing, ACodeFileShorterThanTheLogIsAnErrorWithItsPlace) {
   auto shots = EdetcOffice::screens(r);
   ASSERT_GE(shots.size(), 1u);
   EXPECT_TRUE(shots[0].contains("ERROR # 62  encountered in LINE # 4502 ")) << shots[0].dump();
-  EXPECT_EQ(office.data_bytes("znlog.dta"), log_before) << "the date is not written";
-  EXPECT_EQ(office.data_bytes("zntcode.dta"), codes_before.substr(0, 3 * kCode)) << "no record cleared";
+  EXPECT_TRUE(SameBytes(office.data_bytes("znlog.dta"), log_before)) << "the date is not written";
+  EXPECT_TRUE(SameBytes(office.data_bytes("zntcode.dta"), codes_before.substr(0, 3 * kCode))) << "no record cleared";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,11 +19,35 @@
 
 namespace zelt::test {
 
+// Byte strings compared with a short message: the lengths and the first
+// offset where they differ.
+inline ::testing::AssertionResult SameBytes(const std::string& got, const std::string& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  std::size_t i = 0;
+  while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+  auto show = [](const std::string& s, std::size_t at) {
+    std::string out;
+    for (std::size_t k = at; k < s.size() && k < at + 16; ++k) {
+      const unsigned char c = static_cast<unsigned char>(s[k]);
+      char buf[8];
+      std::snprintf(buf, sizeof buf, c >= 32 && c < 127 ? "%c" : "\\x%02x", c);
+      out += buf;
+    }
+    return out;
+  };
+  return ::testing::AssertionFailure() << "lengths " << got.size() << " and " << want.size()
+                                       << ", first difference at byte " << i << ": got \"" << show(got, i)
+                                       << "\", want \"" << show(want, i) << "\"";
+}
+
 class EdetcOffice {
  public:
   // Master files with these maxima (counts equal to them), current month
   // 03/25 and beginning month 1 unless changed.
   explicit EdetcOffice(data::syslog::Counters maxima = small_maxima()) {
+    for (const char* name : {"znempl.dta", "znemplpr.dta", "zncat.dta", "zncatpr.dta", "zntcode.dta",
+                             "zntcdesc.dta", "zncprod.dta", "zntprod.dta", "znlevel.dta"})
+      std::remove((data() + name).c_str());
     data::build::new_master_files(data(), {3, 25}, maxima);
     inst.env["ZELT_LPT1"] = inst.file("printer.out");
   }

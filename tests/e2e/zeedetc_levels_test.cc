@@ -46,14 +46,14 @@ TEST_F(Levels, FormShowsEveryLevelAtItsPosition) {
   EXPECT_EQ(shots[1].text_at(1600, 10), "OK? (Y/N):");
   EXPECT_EQ(shots[1].cursor_row * 100 + shots[1].cursor_col, 1611);
   // "N" at OK, back-up past field 1: nothing written.
-  EXPECT_EQ(office.data_bytes("znlevel.dta"), before);
+  EXPECT_TRUE(SameBytes(office.data_bytes("znlevel.dta"), before));
 }
 
 TEST_F(Levels, BackUpFromFieldOneWritesNothing) {
   // Levels 1 and 2 typed over, level 3 backed up to 2, 2 to 1, 1 out.
   auto r = office.job(7, "SENIOR{ENTER}JUNIOR{ENTER}{BS}{BS}{BS}{ESC}");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(office.data_bytes("znlevel.dta"), before);
+  EXPECT_TRUE(SameBytes(office.data_bytes("znlevel.dta"), before));
 }
 
 TEST_F(Levels, NAtOkStartsAgainWithTheValuesAndYWritesThem) {
@@ -70,7 +70,7 @@ TEST_F(Levels, NAtOkStartsAgainWithTheValuesAndYWritesThem) {
   EXPECT_EQ(level(1), padded("SENIOR"));
   EXPECT_EQ(level(2), padded("ASSOCIATE"));
   EXPECT_EQ(level(3), padded("*RETIRED"));
-  EXPECT_EQ(office.data_bytes("znlevel.dta").substr(3 * kLevel), before.substr(3 * kLevel));
+  EXPECT_TRUE(SameBytes(office.data_bytes("znlevel.dta").substr(3 * kLevel), before.substr(3 * kLevel)));
 }
 
 }  // namespace

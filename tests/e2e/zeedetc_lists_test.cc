@@ -65,12 +65,12 @@ class Lists : public ::testing::Test {
     // headings and form feeds are on (printing, or a file with "Y").
     const std::string expected = heading + body + (d.headings ? "\f" : "");
     if (d.file) {
-      EXPECT_EQ(read_file(office.data() + "REPORT01.TXT"), expected);
+      EXPECT_TRUE(SameBytes(read_file(office.data() + "REPORT01.TXT"), expected));
     } else {
       EXPECT_FALSE(file_exists(office.data() + "REPORT01.TXT"));
     }
     if (d.printer) {
-      EXPECT_EQ(read_file(office.inst.file("printer.out")), expected);
+      EXPECT_TRUE(SameBytes(read_file(office.inst.file("printer.out")), expected));
       EXPECT_EQ(end.text_at(1830, 20), "...READY TO PRINT...");
     } else {
       EXPECT_FALSE(file_exists(office.inst.file("printer.out")));
@@ -151,7 +151,7 @@ TEST_F(Lists, RecapListsCodesWithTotals) {
     check(d, 4, "{SNAP}", "ZELT COST/PAYMENT TRANSACTION CODE RECAP REPORT - 03/31/25", 79, heads,
           body_of(d.headings), "(description only)");
   }
-  EXPECT_EQ(office.data_bytes("zntcode.dta"), codes_before) << "the report changes no code";
+  EXPECT_TRUE(SameBytes(office.data_bytes("zntcode.dta"), codes_before)) << "the report changes no code";
 }
 
 TEST_F(Lists, PromptTitlesAndEscape) {
@@ -172,7 +172,7 @@ TEST_F(Lists, PromptTitlesAndEscape) {
   ASSERT_GE(shots.size(), 2u);
   EXPECT_TRUE(shots[0].row(1).find("< PRINT CATEGORY LIST >") != std::string::npos) << shots[0].dump();
   EXPECT_EQ(shots[1].cursor_row * 100 + shots[1].cursor_col, 443);
-  EXPECT_EQ(read_file(office.data() + "REPORT01.TXT"), "") << "no report before Y";
+  EXPECT_TRUE(SameBytes(read_file(office.data() + "REPORT01.TXT"), "")) << "no report before Y";
 }
 
 }  // namespace

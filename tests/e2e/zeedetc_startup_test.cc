@@ -47,14 +47,14 @@ TEST_F(Startup, RaisedMaximaExtendTheFilesAndTheMatrices) {
   EXPECT_EQ(c.timekeepers, 6);
   EXPECT_EQ(c.categories, 9);
   EXPECT_EQ(c.codes, 10);
-  EXPECT_EQ(office.record("znlog.dta", 70, 4).substr(0, 48),
-            "       6       6       9       9      10      10");
+  EXPECT_TRUE(SameBytes(office.record("znlog.dta", 70, 4).substr(0, 48),
+            "       6       6       9       9      10      10"));
   EXPECT_EQ(office.data_bytes("znempl.dta").size(), 6u * 60);
-  EXPECT_EQ(office.record("znempl.dta", 60, 6), free_timekeeper());
-  EXPECT_EQ(office.data_bytes("znemplpr.dta"), std::string(6 * 720, '\0'));
-  EXPECT_EQ(office.record("zncat.dta", 30, 9), "*" + std::string(29, ' '));
+  EXPECT_TRUE(SameBytes(office.record("znempl.dta", 60, 6), free_timekeeper()));
+  EXPECT_TRUE(SameBytes(office.data_bytes("znemplpr.dta"), std::string(6 * 720, '\0')));
+  EXPECT_TRUE(SameBytes(office.record("zncat.dta", 30, 9), "*" + std::string(29, ' ')));
   EXPECT_EQ(office.data_bytes("zncatpr.dta").size(), 9u * 720);
-  EXPECT_EQ(office.data_bytes("zntcode.dta").substr(0, codes_before.size()), codes_before);
+  EXPECT_TRUE(SameBytes(office.data_bytes("zntcode.dta").substr(0, codes_before.size()), codes_before));
   EXPECT_EQ(office.data_bytes("zntcode.dta").size(), 10u * 131);
 
   // The matrix keeps every figure under its timekeeper and category.
@@ -89,8 +89,8 @@ TEST_F(Startup, AMaximumBelowItsCountIsRefusedOnTheScreen) {
   EXPECT_EQ(shots[0].text_at(530, 20), "...PREPARING FILE...");
   EXPECT_EQ(shots[0].trimmed_at(800, 78), "MAXIMUM BELOW COUNT: TIMEKEEPERS - FILES NOT EXTENDED");
   EXPECT_EQ(shots[0].text_at(2200, 27), "DEPRESS ANY KEY TO CONTINUE");
-  EXPECT_EQ(office.data_bytes("zncat.dta"), cat_before);
-  EXPECT_EQ(office.data_bytes("zncprod.dta"), matrix_before);
+  EXPECT_TRUE(SameBytes(office.data_bytes("zncat.dta"), cat_before));
+  EXPECT_TRUE(SameBytes(office.data_bytes("zncprod.dta"), matrix_before));
   EXPECT_EQ(counters().categories, 6);
 }
 
@@ -98,17 +98,17 @@ TEST_F(Startup, AnEmptyLevelFileGetsNineBlankRecords) {
   write_file(office.data() + "znlevel.dta", "");
   auto r = office.job(7, "{BS}{ESC}");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(office.data_bytes("znlevel.dta"), std::string(9 * 20, ' '));
+  EXPECT_TRUE(SameBytes(office.data_bytes("znlevel.dta"), std::string(9 * 20, ' ')));
 
   // A level file with content is left as it is, however short.
   write_file(office.data() + "znlevel.dta", "PARTNER             ");
   r = office.job(7, "{SNAP}{BS}{ESC}");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(office.data_bytes("znlevel.dta"), "PARTNER             ");
+  EXPECT_TRUE(SameBytes(office.data_bytes("znlevel.dta"), "PARTNER             "));
   auto shots = EdetcOffice::screens(r);
   ASSERT_GE(shots.size(), 1u);
   EXPECT_EQ(shots[0].text_at(521, 20), "PARTNER             ");
-  EXPECT_EQ(shots[0].text_at(621, 20), std::string(20, '.')) << "missing records show blank";
+  EXPECT_EQ(shots[0].text_at(621, 20), std::string(20, ' ')) << "missing records show blank";
 }
 
 TEST_F(Startup, AMissingSystemLogIsErrorFiftyThree) {
