@@ -185,6 +185,12 @@ TEST(Pty, FramesColoursAndKeys) {
   t.settle(150);
   EXPECT_EQ(t.shape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
 
+  // The hand-over to the next program leaves the terminal usable for it.
+  t.send("e");
+  ASSERT_TRUE(t.wait_for(0, "< PROBE 2 >")) << t.row(0);
+  t.send("\033OQ");
+  ASSERT_TRUE(t.wait_for(5, "LAST=316")) << t.row(5);
+
   t.send("q");
   EXPECT_EQ(t.wait_exit(), 0);
 }
