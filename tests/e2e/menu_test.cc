@@ -125,16 +125,23 @@ TEST_F(MenuTest, EveryChoiceStartsItsProgramWithItsSelection) {
   }
 }
 
-TEST_F(MenuTest, FieldsWrittenByAProgramSurviveTheReturnToTheMenu) {
-  // Printer 3 is on the second port.
+// Report and statement printer definitions: 1 on the first port, 3 on the
+// second; the others undefined.
+void write_printer_files(const Installation& inst) {
   namespace cfg = data::config;
-  std::vector<cfg::PrinterDefinition> printers(15);
-  for (auto& p : printers) p.description = "*";
-  printers[0].description = "OFFICE LASER";
-  printers[2].description = "BACK ROOM";
-  printers[2].port = '2';
-  cfg::write_printers(cfg::PrinterKind::Report, printers, inst.file("zepconfg.dta"));
-  write_file(inst.file("zecustom.dta"), customization_text(4, "data/"));
+  for (auto kind : {cfg::PrinterKind::Report, cfg::PrinterKind::Statement}) {
+    std::vector<cfg::PrinterDefinition> printers(15);
+    for (auto& p : printers) p.description = "*";
+    printers[0].description = "OFFICE LASER";
+    printers[2].description = "BACK ROOM";
+    printers[2].port = '2';
+    printers[3].description = "STATEMENTS";
+    cfg::write_printers(kind, printers, inst.file(cfg::printer_file_name(kind)));
+  }
+}
+
+TEST_F(MenuTest, FieldsWrittenByAProgramSurviveTheReturnToTheMenu) {
+  write_printer_files(inst);
 
   bin.standin("zeselect", {{"report_printer", "3"}, {"statement_printer", "4"}});
   bin.standin("zeedetc", {{"begin_month", "7"},
@@ -166,6 +173,23 @@ TEST_F(MenuTest, FieldsWrittenByAProgramSurviveTheReturnToTheMenu) {
   ASSERT_GE(menus.size(), 2u);
   EXPECT_EQ(menus[1].trimmed_at(2135, 19), "REPORT PRINTER:  3") << menus[1].dump();
   EXPECT_EQ(menus[1].trimmed_at(2156, 22), "STATEMENT PRINTER:  4");
+}
+
+TEST_F(MenuTest, ThePrinterSelectionProgramChangesThePrintersOfTheNextJobs) {
+  if (!have_program("zeselect")) GTEST_SKIP() << "zeselect is not built";
+  write_printer_files(inst);
+  bin.link("zeselect");
+  bin.standin("zeedetc");
+  RunResult r = run("10{ENTER}3{ENTER}4{ENTER}Y{ENTER}{SNAP}2{ENTER}" + kLeave);
+  ASSERT_EQ(r.status, 0) << r.err;
+  SharedState next = bin.received(0);
+  EXPECT_EQ(next.report_printer, 3);
+  EXPECT_EQ(next.statement_printer, 4);
+  EXPECT_EQ(next.printer_device, "LPT2:");
+  EXPECT_EQ(next.selection, 2);
+  const Snapshot& menu = r.nth("zesub", 1);  // 0: as it started zeselect
+  EXPECT_EQ(menu.trimmed_at(2135, 19), "REPORT PRINTER:  3") << menu.dump();
+  EXPECT_EQ(menu.trimmed_at(2252, 24), "PRINTER DEVICE: LPT2:");
 }
 
 TEST_F(MenuTest, AMissingProgramIsRefusedOnTheMenuScreen) {
