@@ -28,6 +28,20 @@ int HeadlessBackend::next_byte() {
   }
 }
 
+// Reads ahead with pread, which leaves the file offset where it is; a pipe
+// or a terminal cannot be read ahead.
+bool HeadlessBackend::peek(std::string& out, std::size_t n) {
+  out.clear();
+  off_t at = ::lseek(0, 0, SEEK_CUR);
+  if (at < 0) return false;
+  std::string buf(n, '\0');
+  ssize_t got = ::pread(0, buf.data(), n, at);
+  if (got < 0) return false;
+  buf.resize(static_cast<std::size_t>(got));
+  out = buf;
+  return true;
+}
+
 void HeadlessBackend::present(const Cell (&grid)[kRows][kCols], int row, int col) {
   VirtualBackend::present(grid, row, col);
   handed_over_ = false;

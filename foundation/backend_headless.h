@@ -28,6 +28,7 @@ class HeadlessBackend : public VirtualBackend {
   void input_exhausted() override;
   void bad_script(const KeyScriptError& e) override;
   void emit_snapshot(const std::string& text) override;
+  bool peek(std::string& out, std::size_t n) override;
 
  private:
   std::string program_;

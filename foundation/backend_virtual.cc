@@ -111,27 +111,12 @@ int VirtualBackend::wait_key() {
       case ScriptToken::kSnap:
         take_snapshot();
         break;
-      case ScriptToken::kAfter: {
-        // {AFTER n}{AFTER m}: the later count applies to the key that follows.
-        int looks = t.value;
-        ScriptToken k = next_token();
-        while (k.kind == ScriptToken::kSnap || k.kind == ScriptToken::kAfter) {
-          if (k.kind == ScriptToken::kSnap) {
-            take_snapshot();
-          } else {
-            looks = k.value;
-          }
-          k = next_token();
-        }
-        if (k.kind == ScriptToken::kEnd) {
+      case ScriptToken::kAfter:
+        if (!arm_following(t.value)) {
           input_exhausted();
           return -1;
         }
-        armed_ = true;
-        armed_key_ = k.value;
-        armed_looks_ = looks;
         break;
-      }
       case ScriptToken::kEnd:
         input_exhausted();
         return -1;
@@ -139,7 +124,42 @@ int VirtualBackend::wait_key() {
   }
 }
 
+bool VirtualBackend::arm_following(int looks) {
+  // {AFTER n}{AFTER m}: the later count applies to the key that follows.
+  ScriptToken k = next_token();
+  while (k.kind == ScriptToken::kSnap || k.kind == ScriptToken::kAfter) {
+    if (k.kind == ScriptToken::kSnap) {
+      take_snapshot();
+    } else {
+      looks = k.value;
+    }
+    k = next_token();
+  }
+  if (k.kind == ScriptToken::kEnd) return false;
+  armed_ = true;
+  armed_key_ = k.value;
+  armed_looks_ = looks;
+  return true;
+}
+
+bool VirtualBackend::peek(std::string& out, std::size_t n) {
+  out = pos_ < script_.size() ? script_.substr(pos_, n) : std::string();
+  return true;
+}
+
+bool VirtualBackend::after_is_next() {
+  std::string ahead;
+  if (!peek(ahead, 64)) return false;
+  std::size_t at = ahead.find_first_not_of("\r\n");
+  return at != std::string::npos && ahead.compare(at, 7, "{AFTER ") == 0 &&
+         ahead.find('}', at) != std::string::npos;
+}
+
 int VirtualBackend::poll_key() {
+  if (!armed_ && after_is_next()) {
+    ScriptToken t = next_token();
+    if (t.kind != ScriptToken::kAfter || !arm_following(t.value)) return -1;
+  }
   if (!armed_) return -1;
   if (--armed_looks_ > 0) return -1;
   armed_ = false;

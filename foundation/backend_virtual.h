@@ -13,10 +13,16 @@
 // bells counts the bells since the previous snapshot.
 //
 // Key looks: poll_key() finds no key, except one armed by {AFTER n}, which
-// the n-th look after the wait that read it returns.  A wait before then
-// takes the armed key as its next key.  {AFTER n} and {SNAP} are taken by
-// the wait that meets them, which then goes on to its own key; a script
-// that interrupts a job puts {AFTER n}{ESC} before the key that starts it.
+// the n-th look from then on returns.  A wait before then takes the armed
+// key as its next key.  {SNAP} is taken by the wait that meets it, which
+// then goes on to its own key.  {AFTER n} is taken either by the wait that
+// meets it (which arms the key that follows and goes on to its own key), or
+// by a look, when the input can be read ahead without taking anything from
+// it (a script in memory or in a file, not a pipe): a look that finds
+// {AFTER n} next in the input takes it and the key after it, and counts as
+// the first of the n looks.  So "{ENTER}{AFTER 1}{ESC}" interrupts the job
+// that Enter starts at its first look, and on a pipe "{AFTER 1}{ESC}{ENTER}"
+// does the same.
 #pragma once
 
 #include <stdexcept>
@@ -71,6 +77,9 @@ class VirtualBackend : public Backend {
   virtual void input_exhausted();
   // A brace token naming no key.  Rethrows.
   virtual void bad_script(const KeyScriptError& e);
+  // Up to `n` bytes that the next reads would deliver, without taking them;
+  // false when the input cannot be read ahead.
+  virtual bool peek(std::string& out, std::size_t n);
   // Takes a finished snapshot; here it is kept in snapshots().
   virtual void emit_snapshot(const std::string& text);
   // Builds the snapshot of the screen now, emits it, restarts the bell count.
@@ -95,6 +104,10 @@ class VirtualBackend : public Backend {
 
   KeyScriptReader make_reader(long offset);
   ScriptToken next_token();
+  // After {AFTER looks}: arms the key that follows.  False at the end of the input.
+  bool arm_following(int looks);
+  // True when the input goes on with an {AFTER n} token (newlines aside).
+  bool after_is_next();
 };
 
 // Installs a screen on a virtual backend with the given key script and

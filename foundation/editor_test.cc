@@ -348,6 +348,12 @@ TEST_F(EditorTest, InterruptionSeesOnlyArmedKey) {
   EXPECT_FALSE(escape_flag());
   EXPECT_FALSE(vb->keys_left());
 
+  // A look that meets {AFTER 1} in the script takes it and is the first look.
+  start("A{AFTER 1}{ESC}x");
+  EXPECT_EQ(screen().read_key(), 'A');
+  check_interruption();
+  EXPECT_FALSE(vb->keys_left()) << "the pause took x";
+
   // A wait before the armed look takes the armed key.
   start("{AFTER 5}{ESC}A");
   EXPECT_EQ(screen().read_key(), 'A');

@@ -27,16 +27,24 @@ std::string slurp(const std::string& path) {
   return ss.str();
 }
 
-// Runs the probe with `script` on a pipe as its standard input.
-ProbeRun run_probe(const std::string& script) {
+// Runs the probe with `script` on a pipe (or in a file) as its standard input.
+ProbeRun run_probe(const std::string& script, bool as_file = false) {
   char dir[] = "/tmp/zelt-probe-XXXXXX";
   EXPECT_NE(::mkdtemp(dir), nullptr);
   const std::string screen = std::string(dir) + "/screen.txt";
   const std::string err = std::string(dir) + "/err.txt";
   int in[2];
   EXPECT_EQ(::pipe(in), 0);
+  const std::string keys = std::string(dir) + "/keys.txt";
+  if (as_file) {
+    std::ofstream(keys, std::ios::binary) << script;
+  }
   pid_t pid = ::fork();
   if (pid == 0) {
+    if (as_file) {
+      int k = ::open(keys.c_str(), O_RDONLY);
+      ::dup2(k, in[0]);
+    }
     ::dup2(in[0], 0);
     ::close(in[0]);
     ::close(in[1]);
@@ -47,7 +55,9 @@ ProbeRun run_probe(const std::string& script) {
     ::_exit(127);
   }
   ::close(in[0]);
-  EXPECT_EQ(::write(in[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+  if (!as_file) {
+    EXPECT_EQ(::write(in[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+  }
   ::close(in[1]);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -62,6 +72,7 @@ ProbeRun run_probe(const std::string& script) {
   }
   std::remove(screen.c_str());
   std::remove(err.c_str());
+  std::remove(keys.c_str());
   ::rmdir(dir);
   return r;
 }
@@ -132,6 +143,16 @@ TEST(Headless, LooksFindOnlyTheArmedKey) {
   ASSERT_EQ(early.status, 0) << early.err;
   EXPECT_EQ(line(early.snaps.back(), 8).substr(0, 16), "POLL=-1 -1 -1   ");
   EXPECT_EQ(line(early.snaps.back(), 7).substr(0, 7), "90 120 ");
+}
+
+TEST(Headless, LookMeetsAfterInAFileButNotOnAPipe) {
+  ProbeRun file = run_probe("p{AFTER 2}Zq", true);
+  ASSERT_EQ(file.status, 0) << file.err;
+  EXPECT_EQ(line(file.snaps.back(), 8).substr(0, 16), "POLL=-1 90 -1   ");
+  // On a pipe the looks cannot read ahead; the next wait takes {AFTER 2}.
+  ProbeRun pipe = run_probe("p{AFTER 2}Zq");
+  ASSERT_EQ(pipe.status, 0) << pipe.err;
+  EXPECT_EQ(line(pipe.snaps.back(), 8).substr(0, 16), "POLL=-1 -1 -1   ");
 }
 
 }  // namespace
