@@ -108,15 +108,19 @@ std::string Form::stored_value(int f) const {
   return record_.raw(b);
 }
 
-void Form::show_field(int f) {
+void Form::show_value(int f, std::string_view value) {
   const FieldDef& d = field(f);
   term::EditRequest req;
   req.position = d.input_pos;
   req.type = d.type;
   req.width = d.width;
-  req.value = stored_value(f);
+  req.value = std::string(value);
   term::EditResult res;
   term::display_field(req, res);
+}
+
+void Form::show_field(int f) {
+  show_value(f, stored_value(f));
   if (hooks_.show_extra) hooks_.show_extra(f);
 }
 

@@ -146,6 +146,10 @@ class Form {
   // The value the editor starts from: stored text, or for a numeric field
   // bound to an MBF double the number-to-text of its whole number.
   std::string stored_value(int f) const;
+  // Shows `value` (not the stored one) at the input position of field f in
+  // its display format: a value the validation changed and shows again
+  // before the loop stores it.
+  void show_value(int f, std::string_view value);
 
   // The input loop.
   Outcome run();

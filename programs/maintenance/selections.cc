@@ -15,7 +15,4 @@ void selection_not_available() {
   term::pause();
 }
 
-void run_timekeepers() { selection_not_available(); }
-void run_transaction_codes() { selection_not_available(); }
-
 }  // namespace zelt::edetc

@@ -1,5 +1,5 @@
 // Selections 1 and 2 of zeedetc: timekeeper and transaction code
-// maintenance.
+// maintenance (timekeepers.cc, tcodes.cc).
 #pragma once
 
 namespace zelt::edetc {
