@@ -11,7 +11,7 @@
 namespace zelt::term {
 
 HeadlessBackend::HeadlessBackend(std::string program)
-    : VirtualBackend(program), program_(std::move(program)) {
+    : VirtualBackend(std::move(program)) {
   // Offsets in messages count from the start of the script file when
   // standard input is one; a pipe counts from this program's first byte.
   off_t at = ::lseek(0, 0, SEEK_CUR);
@@ -60,7 +60,7 @@ void HeadlessBackend::input_exhausted() {
 }
 
 void HeadlessBackend::bad_script(const KeyScriptError& e) {
-  std::fprintf(stderr, "%s: unknown key %s at byte %ld of the key script\n", program_.c_str(),
+  std::fprintf(stderr, "%s: unknown key %s at byte %ld of the key script\n", program().c_str(),
                e.token().c_str(), e.offset());
   handed_over_ = true;
   std::fflush(nullptr);
@@ -72,7 +72,7 @@ void HeadlessBackend::emit_snapshot(const std::string& text) {
   if (path == nullptr || *path == '\0') return;
   int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
-    std::fprintf(stderr, "%s: the snapshot file %s cannot be opened\n", program_.c_str(), path);
+    std::fprintf(stderr, "%s: the snapshot file %s cannot be opened\n", program().c_str(), path);
     return;
   }
   const char* p = text.data();

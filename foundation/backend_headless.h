@@ -31,7 +31,6 @@ class HeadlessBackend : public VirtualBackend {
   bool peek(std::string& out, std::size_t n) override;
 
  private:
-  std::string program_;
   bool handed_over_ = false;
 };
 

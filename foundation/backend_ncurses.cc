@@ -203,11 +203,14 @@ class Curses final : public NcursesBackend {
                     static_cast<short>(kCursesColour[bg & 7] + (bg & 8)));
         }
       }
-    } else if (COLOR_PAIRS >= 65) {
+    } else if (COLOR_PAIRS >= 64) {
+      // Pair fg * 8 + bg; black on black would be pair 0, which curses keeps
+      // for the terminal's own colours, so it is drawn invisible instead.
       colours8_ = true;
       for (int fg = 0; fg < 8; ++fg) {
         for (int bg = 0; bg < 8; ++bg) {
-          init_pair(static_cast<short>(1 + fg * 8 + bg), kCursesColour[fg], kCursesColour[bg]);
+          if (fg * 8 + bg == 0) continue;
+          init_pair(static_cast<short>(fg * 8 + bg), kCursesColour[fg], kCursesColour[bg]);
         }
       }
     }
@@ -241,7 +244,8 @@ class Curses final : public NcursesBackend {
     if (colours16_) {
       pair = static_cast<short>(1 + fg * 16 + bg);
     } else if (colours8_) {
-      pair = static_cast<short>(1 + (fg & 7) * 8 + (bg & 7));
+      pair = static_cast<short>((fg & 7) * 8 + (bg & 7));
+      if (pair == 0) attrs |= A_INVIS;
       if (fg & 8) attrs |= A_BOLD;
     } else {
       if (fg >= 8) attrs |= A_BOLD;

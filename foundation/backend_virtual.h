@@ -65,6 +65,7 @@ class VirtualBackend : public Backend {
   int total_bells() const { return total_bells_; }
   bool insert_cursor() const { return insert_cursor_; }
   int handovers() const { return handovers_; }
+  const std::string& program() const { return program_; }
   // The screen as last shown, as snapshot text (does not count as a snapshot).
   std::string snapshot() const;
   // Snapshots taken so far ({SNAP}, hand-over), in order.

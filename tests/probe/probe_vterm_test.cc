@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include "foundation/backend_virtual.h"
+
 namespace {
 
 class Terminal {
@@ -38,14 +40,14 @@ class Terminal {
     vterm_free(vt_);
   }
 
-  void start(int rows = 25, int cols = 80) {
+  void start(int rows = 25, int cols = 80, const char* term = "xterm-256color") {
     struct winsize ws {};
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(cols);
     pid_ = ::forkpty(&fd_, nullptr, nullptr, &ws);
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
-      ::setenv("TERM", "xterm-256color", 1);
+      ::setenv("TERM", term, 1);
       ::setenv("LANG", "C.UTF-8", 1);
       ::unsetenv("ZELT_SCREEN");
       ::execl(ZELT_PROBE, "zelt_probe", static_cast<char*>(nullptr));
@@ -101,7 +103,7 @@ class Terminal {
     for (int c = 0; c < 80; ++c) {
       VTermScreenCell cell = this->cell(r, c);
       char32_t ch = cell.chars[0] ? cell.chars[0] : U' ';
-      out += utf8(ch);
+      out += zelt::term::utf8(ch);
     }
     return out;
   }
@@ -129,21 +131,6 @@ class Terminal {
       ssize_t n = ::read(fd_, buf, sizeof buf);
       if (n > 0) vterm_input_write(vt_, buf, static_cast<size_t>(n));
     }
-  }
-
-  static std::string utf8(char32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-      s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      s += static_cast<char>(0xC0 | (cp >> 6));
-      s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      s += static_cast<char>(0xE0 | (cp >> 12));
-      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
   }
 };
 
@@ -201,6 +188,20 @@ TEST(Pty, SmallTerminalIsRefused) {
   EXPECT_EQ(t.wait_exit(), 1);
   t.settle(50);
   EXPECT_TRUE(t.shows("has 24 lines of 80 columns; the programs need at least 25")) << t.row(0);
+}
+
+
+TEST(Pty, EightColourTerminalShowsBrightAsBold) {
+  Terminal t;
+  t.start(25, 80, "xterm");
+  ASSERT_TRUE(t.wait_for(4, "KEYS:")) << t.row(4);
+  VTermScreenCell red = t.cell(3, 10);
+  EXPECT_EQ(indexed(red.fg), 1);
+  EXPECT_TRUE(red.attrs.bold);
+  EXPECT_EQ(indexed(t.cell(4, 0).bg), 4);
+  EXPECT_FALSE(t.cell(4, 0).attrs.bold);
+  t.send("q");
+  EXPECT_EQ(t.wait_exit(), 0);
 }
 
 }  // namespace
