@@ -47,6 +47,14 @@ class EditorTest : public ::testing::Test {
   }
 };
 
+// `n` characters of snapshot line `line` (1-25 the screen rows, 26 "--- fg",
+// 27-51 the foreground rows) from column `col`; the rows used here are ASCII.
+std::string snap_at(const std::string& snap, int line, int col, int n) {
+  std::size_t at = 0;
+  for (int i = 0; i < line; ++i) at = snap.find('\n', at) + 1;
+  return snap.substr(at + static_cast<std::size_t>(col), static_cast<std::size_t>(n));
+}
+
 EditRequest request(const char* type, double width, const char* value, const Options& o = {}) {
   EditRequest req;
   req.position = kField;
@@ -149,15 +157,11 @@ TEST_F(EditorTest, StartShowsValueInDisplayForm) {
   edit(req);
   ASSERT_EQ(vb->snapshots().size(), 1u);
   const std::string& snap = vb->snapshots()[0];
-  // Row 10 of the snapshot: the amount right-aligned from column 10.
-  std::size_t line10 = 0;
-  for (int i = 0; i < 10; ++i) line10 = snap.find('\n', line10) + 1;
-  EXPECT_EQ(snap.substr(line10 + 10, 7), " 125.00");
-  // Highlight colour 15 (F) while the field is edited.
-  std::size_t fg = snap.find("--- fg\n") + 7;
-  for (int i = 0; i < 9; ++i) fg = snap.find('\n', fg) + 1;
-  EXPECT_EQ(snap.substr(fg + 10, 7), "FFFFFFF");
-  EXPECT_EQ(snap.find("cursor=10,10"), snap.find("cursor="));
+  // Row 10 of the snapshot: the amount right-aligned from column 10, in the
+  // highlight colour 15 (F) while the field is edited.
+  EXPECT_EQ(snap_at(snap, 10, 10, 7), " 125.00");
+  EXPECT_EQ(snap_at(snap, 26 + 10, 10, 7), "FFFFFFF");
+  EXPECT_EQ(snap.substr(0, snap.find('\n')), "=== test bells=0 cursor=10,10");
 }
 
 TEST_F(EditorTest, PaddedBlankShowsDotsAndDeleteLeavesADot) {
@@ -165,13 +169,8 @@ TEST_F(EditorTest, PaddedBlankShowsDotsAndDeleteLeavesADot) {
   EditRequest req = request("PA", 5, "");
   EditResult res = edit(req);
   ASSERT_EQ(vb->snapshots().size(), 2u);
-  auto row10 = [](const std::string& snap) {
-    std::size_t at = 0;
-    for (int i = 0; i < 10; ++i) at = snap.find('\n', at) + 1;
-    return snap.substr(at + 10, 5);
-  };
-  EXPECT_EQ(row10(vb->snapshots()[0]), ".....");
-  EXPECT_EQ(row10(vb->snapshots()[1]), "A....");
+  EXPECT_EQ(snap_at(vb->snapshots()[0], 10, 10, 5), ".....");
+  EXPECT_EQ(snap_at(vb->snapshots()[1], 10, 10, 5), "A....");
   EXPECT_EQ(res.value, "A    ");
 }
 
@@ -185,9 +184,7 @@ TEST_F(EditorTest, RangeErrorRestartsShowingTypedValue) {
   EXPECT_EQ(res.value, "05");
   EXPECT_EQ(vb->total_bells(), 1);
   const std::string& snap = vb->snapshots().at(0);
-  std::size_t at = 0;
-  for (int i = 0; i < 10; ++i) at = snap.find('\n', at) + 1;
-  EXPECT_EQ(snap.substr(at + 10, 2), "13");
+  EXPECT_EQ(snap_at(snap, 10, 10, 2), "13");
   // One-shot options are reset, min is the caller's.
   EXPECT_EQ(req.max, 0);
   EXPECT_EQ(req.min, 1);
@@ -201,9 +198,7 @@ TEST_F(EditorTest, AmountRangeRestartKeepsTypedDecimals) {
   EditResult res = edit(req);
   // The restart shows what was typed as 250.00, not as minor units.
   const std::string& snap = vb->snapshots().at(0);
-  std::size_t at = 0;
-  for (int i = 0; i < 10; ++i) at = snap.find('\n', at) + 1;
-  EXPECT_EQ(snap.substr(at + 10, 7), " 250.00");
+  EXPECT_EQ(snap_at(snap, 10, 10, 7), " 250.00");
   EXPECT_EQ(res.value, "  50.00");
   EXPECT_EQ(res.amount, 5000);
   EXPECT_EQ(vb->total_bells(), 1);
@@ -281,9 +276,7 @@ TEST_F(EditorTest, QuietStartDoesNotWriteTheStartValue) {
   req.quiet_start = true;
   edit(req);
   const std::string& snap = vb->snapshots().at(0);
-  std::size_t at = 0;
-  for (int i = 0; i < 10; ++i) at = snap.find('\n', at) + 1;
-  EXPECT_EQ(snap.substr(at + 10, 5), "     ");
+  EXPECT_EQ(snap_at(snap, 10, 10, 5), "     ");
   EXPECT_EQ(screen().text_at(kField, 5), "ABC  ");  // the finish shows it
 }
 
