@@ -115,14 +115,7 @@ void run_begin_month() {
     s.write_at(1000, "OK? (Y/N):");
     char answer = 0;
     for (;;) {
-      term::EditRequest req;
-      req.position = 1011;
-      req.type = "A";
-      req.width = 1;
-      req.value = "";
-      req.escape_allowed = true;
-      term::EditResult res;
-      term::edit_field(req, res);
+      const term::EditResult res = edit_answer(1011, "", true);
       if (res.escape) return;
       const std::string a = upper_case(res.value);
       if (res.back_up || a == "N") {

@@ -17,16 +17,9 @@ namespace {
 
 using term::screen;
 
-// One-character answer at `pos`; the answer is upper-cased.
+// One-character answer at `pos`, escape allowed; the answer is upper-cased.
 term::EditResult answer_at(int pos, const std::string& start) {
-  term::EditRequest req;
-  req.position = pos;
-  req.type = "A";
-  req.width = 1;
-  req.value = start;
-  req.escape_allowed = true;
-  term::EditResult res;
-  term::edit_field(req, res);
+  term::EditResult res = edit_answer(pos, start, true);
   res.value = upper_case(res.value);
   return res;
 }
@@ -60,13 +53,7 @@ void run_clearing() {
         ytd = answer_at(435, " ");
         if (ytd.back_up) continue;
         if (ytd.escape) return;
-        term::EditRequest show;
-        show.position = 435;
-        show.type = "A";
-        show.width = 1;
-        show.value = ytd.value;
-        term::EditResult shown;
-        term::display_field(show, shown);
+        show_answer(435, ytd.value);
         if (ytd.value == "Y" || ytd.value == "N") break;
       }
       const bool year_to_date = ytd.value == "Y";

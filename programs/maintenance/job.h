@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/editor.h"
 #include "foundation/record.h"
 #include "foundation/record_file.h"
 
@@ -71,6 +72,12 @@ RecordFile open_counted(const std::string& path, int record_length, std::int64_t
 std::string month_name(int month);
 // Two digits with a leading zero.
 std::string two_digits(int n);
+
+// Edits a text answer ("A") of `width` characters at `pos`, starting from
+// `start`.
+term::EditResult edit_answer(int pos, const std::string& start, bool escape_allowed, int width = 1);
+// Shows `value` in a text field of `width` characters at `pos`.
+void show_answer(int pos, const std::string& value, int width = 1);
 
 // "TASK COMPLETE - ENTER 'OK' TO CONTINUE..." at `pos`, answered at
 // pos + 41 until "ok" or "OK" (or escape).

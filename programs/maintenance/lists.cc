@@ -41,28 +41,6 @@ std::string right3(std::int64_t n) {
   return s.size() >= 3 ? s : std::string(3 - s.size(), ' ') + s;
 }
 
-// One-character answer at `pos`, starting from `start`.
-term::EditResult answer_at(int pos, const std::string& start) {
-  term::EditRequest req;
-  req.position = pos;
-  req.type = "A";
-  req.width = 1;
-  req.value = start;
-  term::EditResult res;
-  term::edit_field(req, res);
-  return res;
-}
-
-void show_answer(int pos, const std::string& value) {
-  term::EditRequest req;
-  req.position = pos;
-  req.type = "A";
-  req.width = 1;
-  req.value = value;
-  term::EditResult res;
-  term::display_field(req, res);
-}
-
 // The report prompt.  Returns false when the operator escaped.
 bool report_prompt(const std::string& title, bool ask_order) {
   term::Screen& s = screen();
@@ -77,7 +55,7 @@ bool report_prompt(const std::string& title, bool ask_order) {
     } else if (step == 3) {
       s.normal();
       s.write_at(600, "NUMERICAL OR ALPHABETICAL LIST? (N/A):");
-      term::EditResult r = answer_at(639, g_order);
+      term::EditResult r = edit_answer(639, g_order, false);
       if (r.back_up) {
         step = 2;
         continue;
@@ -91,7 +69,7 @@ bool report_prompt(const std::string& title, bool ask_order) {
     } else {
       s.normal();
       s.write_at(800, "OK? (Y/N):");
-      term::EditResult r = answer_at(811, " ");
+      term::EditResult r = edit_answer(811, " ", false);
       if (r.back_up) {
         step = ask_order ? 3 : 2;
         continue;

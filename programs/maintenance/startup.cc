@@ -60,19 +60,34 @@ RecordFile open_counted(const std::string& path, int record_length, std::int64_t
   return f;
 }
 
+term::EditResult edit_answer(int pos, const std::string& start, bool escape_allowed, int width) {
+  term::EditRequest req;
+  req.position = pos;
+  req.type = "A";
+  req.width = width;
+  req.value = start;
+  req.escape_allowed = escape_allowed;
+  term::EditResult res;
+  term::edit_field(req, res);
+  return res;
+}
+
+void show_answer(int pos, const std::string& value, int width) {
+  term::EditRequest req;
+  req.position = pos;
+  req.type = "A";
+  req.width = width;
+  req.value = value;
+  term::EditResult res;
+  term::display_field(req, res);
+}
+
 void task_complete(int pos) {
   term::Screen& s = screen();
   s.normal();
   s.write_at(pos, "TASK COMPLETE - ENTER 'OK' TO CONTINUE...");
   for (;;) {
-    term::EditRequest req;
-    req.position = pos + 41;
-    req.type = "A";
-    req.width = 2;
-    req.value = "  ";
-    req.escape_allowed = true;
-    term::EditResult res;
-    term::edit_field(req, res);
+    const term::EditResult res = edit_answer(pos + 41, "  ", true, 2);
     if (res.escape || res.value == "ok" || res.value == "OK") return;
   }
 }
