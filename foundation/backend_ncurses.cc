@@ -58,10 +58,11 @@ void install_signal_handlers() {
   }
 }
 
-// A locale that can show box drawing: the user's, or C.UTF-8 when the
-// user's is not UTF-8.
+// A character set that can show box drawing: the user's, or C.UTF-8 when
+// the user's is not UTF-8.  Only the character type is taken from the
+// user: numbers are written and read the same way everywhere.
 void choose_locale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   const char* cs = nl_langinfo(CODESET);
   if (cs == nullptr || std::strcmp(cs, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
