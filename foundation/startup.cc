@@ -1,6 +1,10 @@
 #include "foundation/startup.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <cstdlib>
 
 namespace zelt {
 
@@ -21,6 +25,17 @@ Constants run_startup_block(const SharedState& s) {
 Constants& constants() {
   static Constants c;
   return c;
+}
+
+std::string today_mmddyy() {
+  const char* env = std::getenv("ZELT_TODAY");
+  if (env != nullptr && std::strlen(env) == 6 && std::strspn(env, "0123456789") == 6) return env;
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[8];
+  std::strftime(buf, sizeof buf, "%m%d%y", &tm);
+  return buf;
 }
 
 }  // namespace zelt

@@ -33,4 +33,8 @@ Constants run_startup_block(const SharedState& s);
 // The constants of the running program (set by program_main).
 Constants& constants();
 
+// Today's date as MMDDYY: ZELT_TODAY when it holds six digits (so that runs
+// can be repeated exactly), else the date of the clock.
+std::string today_mmddyy();
+
 }  // namespace zelt

@@ -273,17 +273,6 @@ int station_from_environment() {
   return std::atoi(t.c_str());
 }
 
-std::string today_mmddyy() {
-  const char* v = std::getenv("ZELT_TODAY");
-  if (v != nullptr && all_digits(v) && std::string(v).size() == 6) return v;
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%m%d%y", &tm);
-  return buf;
-}
-
 std::vector<std::string> fill_state(SharedState& s) {
   std::vector<std::string> warnings;
   const char* env_today = std::getenv("ZELT_TODAY");

@@ -73,7 +73,5 @@ std::vector<std::string> fill_state(SharedState& s);
 // ZELT_STATION as a number (default 1); a value that is not a station
 // number is a std::runtime_error.
 int station_from_environment();
-// ZELT_TODAY when it holds six digits, else today's date from the clock, as MMDDYY.
-std::string today_mmddyy();
 
 }  // namespace zelt::menu

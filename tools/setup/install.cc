@@ -13,6 +13,7 @@
 #include "datafiles/syslog.h"
 #include "datafiles/tcode.h"
 #include "datafiles/transactions.h"
+#include "foundation/startup.h"
 #include "foundation/error.h"
 #include "foundation/record_file.h"
 #include "foundation/text_file.h"
@@ -33,13 +34,6 @@ std::string with_slash(std::string p) {
   return p;
 }
 
-bool six_digits(const std::string& s) {
-  if (s.size() != 6) return false;
-  for (char ch : s)
-    if (ch < '0' || ch > '9') return false;
-  return true;
-}
-
 // The station settings every work station starts from; the menu reads them
 // (zestnNN.dta beside it overrides them for station NN).
 const char* kStationSettings =
@@ -51,8 +45,7 @@ const char* kStationSettings =
     "category_productivity=Y\n"
     "code_productivity=Y\n"
     "report_printer=1\n"
-    "statement_printer=1\n"
-    "printer_device=LPT1:\n";
+    "statement_printer=1\n";
 
 // Every file the set-up writes, by folder.
 const char* const kProgramFiles[] = {cf::kCustomFile,        cf::kTerminalFile,          cf::kHeaderFile,
@@ -93,17 +86,6 @@ void make_folder(const std::string& path) {
 }
 
 }  // namespace
-
-std::string today_mmddyy() {
-  const char* env = std::getenv("ZELT_TODAY");
-  if (env != nullptr && six_digits(env)) return env;
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[8];
-  std::strftime(buf, sizeof buf, "%m%d%y", &tm);
-  return buf;
-}
 
 bool installation_exists(const std::string& dir) {
   const std::string d = with_slash(dir);

@@ -39,9 +39,6 @@ struct Options {
   std::string today;  // MMDDYY; empty: ZELT_TODAY, else the clock
 };
 
-// Today as MMDDYY: ZELT_TODAY when it is set, else the clock.
-std::string today_mmddyy();
-
 // True when `dir` already holds an installation (a customization file or a
 // system log).
 bool installation_exists(const std::string& dir);
