@@ -22,6 +22,7 @@
 #include "datafiles/syslog.h"
 #include "datafiles/tcode.h"
 #include "foundation/record_file.h"
+#include "platform/ledger/accounts.h"
 #include "tools/setup/content.h"
 #include "tools/setup/demo_names.h"
 
@@ -248,6 +249,12 @@ void fill_demo(const Layout& l, const std::string& today) {
   b::write_clients(l.data_path, records);
   post_activity(l, rnd, today, clients, ks);
   write_client_rates(l, rnd, clients, ks);
+  // The ledger interface is on, with a small chart of accounts in the
+  // program directory (the default ledger_path).
+  ledger::write_account_files(l.program_dir, ledger::demo_accounts());
+  data::config::Customization custom = data::config::read_customization(l.program_dir + data::config::kCustomFile);
+  custom.set_item(data::config::kLedgerFlag, "Y");
+  data::config::write_customization(custom, l.program_dir + data::config::kCustomFile);
 }
 
 }  // namespace zelt::setup
