@@ -126,6 +126,7 @@ void run_begin_month() {
         answer = 'Y';
         break;
       }
+      s.bell();
     }
     if (answer == 'Y') break;
   }

@@ -55,6 +55,7 @@ void run_clearing() {
         if (ytd.escape) return;
         show_answer(435, ytd.value);
         if (ytd.value == "Y" || ytd.value == "N") break;
+        s.bell();
       }
       const bool year_to_date = ytd.value == "Y";
       s.highlight();
@@ -70,7 +71,10 @@ void run_clearing() {
           redraw = true;
           break;
         }
-        if (ok.value != "Y") continue;
+        if (ok.value != "Y") {
+          s.bell();
+          continue;
+        }
         s.highlight();
         s.write_at(800, "< CLEARING TRANSACTION CODE TOTALS > ");
         s.normal();

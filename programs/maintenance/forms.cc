@@ -209,6 +209,7 @@ char Form::ask_ok() {
     if (res.back_up) return 'B';
     const std::string a = upper_case(res.value.substr(0, 1));
     if (a == "Y" || a == "N") return a[0];
+    s.bell();  // refused answer
   }
 }
 
@@ -309,6 +310,7 @@ Verdict Form::delete_request(int f) {
       return Verdict::Accept;
     }
     if (a == "Y" || a == "y") break;
+    s.bell();  // refused answer
   }
   if (hooks_.refuse_delete && hooks_.refuse_delete()) {
     result_.value = stored_value(f);

@@ -65,6 +65,8 @@ bool report_prompt(const std::string& title, bool ask_order) {
       if (a == "N" || a == "A") {
         g_order = a;
         step = 4;
+      } else {
+        s.bell();
       }
     } else {
       s.normal();
@@ -75,8 +77,12 @@ bool report_prompt(const std::string& title, bool ask_order) {
         continue;
       }
       const std::string a = r.value.substr(0, 1);
-      if (a == "N" || a == "n") step = 2;
       if (a == "Y" || a == "y") return true;
+      if (a == "N" || a == "n") {
+        step = 2;
+      } else {
+        s.bell();
+      }
     }
   }
 }

@@ -89,6 +89,7 @@ void task_complete(int pos) {
   for (;;) {
     const term::EditResult res = edit_answer(pos + 41, "  ", true, 2);
     if (res.escape || res.value == "ok" || res.value == "OK") return;
+    s.bell();
   }
 }
 

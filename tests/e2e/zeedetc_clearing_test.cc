@@ -128,6 +128,8 @@ TEST_F(Clearing, TaskCompleteTakesOnlyOkInOneCase) {
   ASSERT_GE(shots.size(), 2u);
   EXPECT_EQ(shots[0].cursor_row * 100 + shots[0].cursor_col, 1041) << "still asking after Ok";
   EXPECT_EQ(shots[1].cursor_row * 100 + shots[1].cursor_col, 1041) << "still asking after oK";
+  EXPECT_EQ(shots[0].bells, 1) << "a refused answer rings";
+  EXPECT_EQ(shots[1].bells, 1);
 }
 
 TEST_F(Clearing, ACodeFileShorterThanTheLogIsAnErrorWithItsPlace) {
