@@ -69,7 +69,7 @@ void choose_locale() {
 
 class Curses final : public NcursesBackend {
  public:
-  explicit Curses(const std::string& program) : program_(program) { start(); }
+  Curses() { start(); }
   ~Curses() override { restore_terminal(); }
 
   void present(const Cell (&grid)[kRows][kCols], int row, int col) override {
@@ -141,7 +141,6 @@ class Curses final : public NcursesBackend {
   }
 
  private:
-  std::string program_;
   Cell shown_[kRows][kCols];
   bool full_redraw_ = true;
   bool colours16_ = false;
@@ -317,8 +316,8 @@ class Curses final : public NcursesBackend {
 
 }  // namespace
 
-std::unique_ptr<NcursesBackend> make_ncurses_backend(const std::string& program) {
-  return std::make_unique<Curses>(program);
+std::unique_ptr<NcursesBackend> make_ncurses_backend() {
+  return std::make_unique<Curses>();
 }
 
 }  // namespace zelt::term

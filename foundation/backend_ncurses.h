@@ -18,6 +18,6 @@ class NcursesBackend : public Backend {
 
 // Starts curses on the terminal.  A terminal smaller than 80 x 25 is refused
 // (std::runtime_error with a message for the operator).
-std::unique_ptr<NcursesBackend> make_ncurses_backend(const std::string& program);
+std::unique_ptr<NcursesBackend> make_ncurses_backend();
 
 }  // namespace zelt::term

@@ -29,7 +29,7 @@ void give_up_screen_at_exit() {
 void open_program_screen(const std::string& program_name) {
   std::unique_ptr<Backend> backend;
   if (::isatty(0)) {
-    backend = make_ncurses_backend(program_name);
+    backend = make_ncurses_backend();
   } else {
     backend = std::make_unique<HeadlessBackend>(program_name);
   }
