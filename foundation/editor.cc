@@ -184,6 +184,7 @@ bool character_ok(const EditRequest& req, const std::string& b, int c, int k, do
 void set_key_codes(const KeyCodes& keys) { g_keys = keys; }
 const KeyCodes& key_codes() { return g_keys; }
 bool& escape_flag() { return g_escape; }
+const std::string& working_buffer() { return st().buffer; }
 
 void display_field(EditRequest& req, EditResult& res) {
   display_step(req, res, false, req.value == st().last_shown);

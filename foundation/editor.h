@@ -54,6 +54,10 @@ void edit_field(EditRequest& req, EditResult& res);
 // The display step alone, editing off.
 void display_field(EditRequest& req, EditResult& res);
 
+// The working buffer as the last edit left it: what the operator typed,
+// also when the edit ended with back-up (forms keep it for "SA" fields).
+const std::string& working_buffer();
+
 // The escape flag of the keyboard waits and the report output.
 bool& escape_flag();
 

@@ -256,7 +256,11 @@ Outcome Form::run() {
 
         if (result_.back_up) {
           if (f == 1) return Outcome::BackedOut;
-          if (d.type == "SA") store(f);
+          if (d.type == "SA") {
+            // The typed text stays in the line, as the editor's buffer holds it.
+            result_.value = term::working_buffer();
+            store(f);
+          }
           f = previous_applying(f);
           break;  // continue the pass at the previous field
         }

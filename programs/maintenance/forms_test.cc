@@ -168,6 +168,19 @@ TEST(FormLoop, DeleteRequestRefusedOrConfirmed) {
   }
 }
 
+TEST(FormLoop, BackUpFromAnSaLineKeepsWhatWasTyped) {
+  FormDef d;
+  d.message_pos = 1000;
+  d.fields = {{500, "CODE", false, 510, "PA", 3}, {600, "LINE", true, 610, "SA", 10}};
+  // "HELLO" in the line, the back key to column 0 and once more: field 1,
+  // then escape and "Y".
+  install_virtual_screen("{ENTER}HELLO{BS}{BS}{BS}{BS}{BS}{BS}{ESC}Y{ENTER}");
+  Form form(d, {{0, 3, Kind::Left}, {3, 10, Kind::Left}});
+  form.set_record(Record(std::string(13, ' ')));
+  EXPECT_EQ(form.run(), Outcome::Accepted);
+  EXPECT_EQ(form.record().bytes().substr(3), "HELLO     ");
+}
+
 TEST(FormText, UpperCaseAndDeleteRequests) {
   EXPECT_EQ(upper_case("abz{|ABC 09*"), "ABZ[\\ABC 09*");
   EXPECT_TRUE(is_delete_request("delete"));
