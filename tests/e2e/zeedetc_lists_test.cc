@@ -154,6 +154,27 @@ TEST_F(Lists, RecapListsCodesWithTotals) {
   EXPECT_TRUE(SameBytes(office.data_bytes("zntcode.dta"), codes_before)) << "the report changes no code";
 }
 
+TEST(ListPages, SinglePagesOnTheDisplayStopBeforeEveryNewPage) {
+  data::syslog::Counters c = EdetcOffice::small_maxima();
+  c.categories = c.max_categories = 25;
+  EdetcOffice office(c);
+  std::vector<std::pair<int, std::string>> categories;
+  for (int n = 1; n <= 25; ++n) categories.push_back({n, "CATEGORY NUMBER " + std::to_string(n)});
+  data::build::write_categories(office.data(), categories);
+  // Display, single pages (the default for the display): 21 lines a page.
+  auto r = office.job(3, "{ESC}{ENTER}D{ENTER}{ENTER}Y{ENTER}{SNAP}{ENTER}{SNAP}{ENTER}");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto shots = EdetcOffice::screens(r);
+  ASSERT_GE(shots.size(), 2u);
+  // The stop before page 2: the first page ends with category 18.
+  EXPECT_TRUE(shots[0].contains("DEPRESS ANY KEY TO CONTINUE")) << shots[0].dump();
+  EXPECT_TRUE(shots[0].contains(" 18 CATEGORY NUMBER 18")) << shots[0].dump();
+  EXPECT_FALSE(shots[0].contains(" 19 CATEGORY NUMBER 19")) << shots[0].dump();
+  // Page 2 has its heading and the rest.
+  EXPECT_TRUE(shots[1].contains("PAGE: 2")) << shots[1].dump();
+  EXPECT_TRUE(shots[1].contains(" 25 CATEGORY NUMBER 25")) << shots[1].dump();
+}
+
 TEST_F(Lists, PromptTitlesAndEscape) {
   // Escape at the destination question: no report, back to the menu.
   auto r = office.job(4, "{SNAP}{ESC}");
