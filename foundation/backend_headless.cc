@@ -1,7 +1,7 @@
 // The headless backend.
 #include "foundation/backend_headless.h"
 
-#include <fcntl.h>
+#include <fcntl.h>  // pipe2, tee (GNU)
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,16 +28,45 @@ int HeadlessBackend::next_byte() {
   }
 }
 
-// Reads ahead with pread, which leaves the file offset where it is; a pipe
-// or a terminal cannot be read ahead.
+// Reads ahead without taking anything from standard input: a file with
+// pread, which leaves the file offset where it is; a pipe with tee(2), which
+// copies what is waiting in the pipe into a private pipe without consuming
+// it.  Only what the writer has already put into the pipe can be seen.
 bool HeadlessBackend::peek(std::string& out, std::size_t n) {
   out.clear();
   off_t at = ::lseek(0, 0, SEEK_CUR);
-  if (at < 0) return false;
-  std::string buf(n, '\0');
-  ssize_t got = ::pread(0, buf.data(), n, at);
-  if (got < 0) return false;
-  buf.resize(static_cast<std::size_t>(got));
+  if (at >= 0) {
+    std::string buf(n, '\0');
+    ssize_t got = ::pread(0, buf.data(), n, at);
+    if (got < 0) return false;
+    buf.resize(static_cast<std::size_t>(got));
+    out = buf;
+    return true;
+  }
+  return peek_pipe(out, n);
+}
+
+bool HeadlessBackend::peek_pipe(std::string& out, std::size_t n) {
+  if (peek_pipe_[0] < 0) {
+    if (::pipe2(peek_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+      peek_pipe_[0] = peek_pipe_[1] = -1;
+      return false;
+    }
+  }
+  ssize_t copied;
+  do {
+    copied = ::tee(0, peek_pipe_[1], n, SPLICE_F_NONBLOCK);
+  } while (copied < 0 && errno == EINTR);
+  if (copied < 0) return errno == EAGAIN;  // nothing waiting yet: nothing to see
+  std::string buf(static_cast<std::size_t>(copied), '\0');
+  std::size_t have = 0;
+  while (have < buf.size()) {
+    ssize_t got = ::read(peek_pipe_[0], buf.data() + have, buf.size() - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  buf.resize(have);
   out = buf;
   return true;
 }

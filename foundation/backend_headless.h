@@ -31,7 +31,9 @@ class HeadlessBackend : public VirtualBackend {
   bool peek(std::string& out, std::size_t n) override;
 
  private:
+  bool peek_pipe(std::string& out, std::size_t n);
   bool handed_over_ = false;
+  int peek_pipe_[2] = {-1, -1};  // private pipe that tee(2) copies into
 };
 
 }  // namespace zelt::term

@@ -145,14 +145,19 @@ TEST(Headless, LooksFindOnlyTheArmedKey) {
   EXPECT_EQ(line(early.snaps.back(), 7).substr(0, 7), "90 120 ");
 }
 
-TEST(Headless, LookMeetsAfterInAFileButNotOnAPipe) {
-  ProbeRun file = run_probe("p{AFTER 2}Zq", true);
-  ASSERT_EQ(file.status, 0) << file.err;
-  EXPECT_EQ(line(file.snaps.back(), 8).substr(0, 16), "POLL=-1 90 -1   ");
-  // On a pipe the looks cannot read ahead; the next wait takes {AFTER 2}.
-  ProbeRun pipe = run_probe("p{AFTER 2}Zq");
-  ASSERT_EQ(pipe.status, 0) << pipe.err;
-  EXPECT_EQ(line(pipe.snaps.back(), 8).substr(0, 16), "POLL=-1 -1 -1   ");
+TEST(Headless, LookMeetsAfterInAFileAndOnAPipe) {
+  // The looks come after the wait that took "p": they read ahead (pread on
+  // a file, tee on a pipe) and find the {AFTER 2} that follows.
+  for (bool as_file : {true, false}) {
+    ProbeRun r = run_probe("p{AFTER 2}Zq", as_file);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(line(r.snaps.back(), 8).substr(0, 16), "POLL=-1 90 -1   ") << "file: " << as_file;
+  }
+  // A look that meets an ordinary key leaves it for the next wait.
+  ProbeRun keep = run_probe("pxq");
+  ASSERT_EQ(keep.status, 0) << keep.err;
+  EXPECT_EQ(line(keep.snaps.back(), 8).substr(0, 16), "POLL=-1 -1 -1   ");
+  EXPECT_EQ(line(keep.snaps.back(), 7).substr(0, 4), "120 ");
 }
 
 }  // namespace
