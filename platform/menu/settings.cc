@@ -1,5 +1,6 @@
 #include "platform/menu/settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -260,7 +261,9 @@ void apply_settings(SharedState& s, const std::vector<Setting>& settings) {
 bool filled_by_menu(const SharedState& s) {
   for (const std::string& line : s.other_lines)
     if (line == kFilledLine) return true;
-  return false;
+  // A state that names a data path was filled by a menu (ours before the
+  // mark existed, or a script that prepared the state for a program).
+  return !s.data_path.empty();
 }
 
 int station_from_environment() {
@@ -302,8 +305,9 @@ std::vector<std::string> fill_state(SharedState& s) {
     s.ledger_interface = c.ledger_interface;
     s.archive_path = c.archive_path;
     s.client_defaults = c.client_defaults;
-    s.other_lines.push_back(kFilledLine);
   }
+  if (std::find(s.other_lines.begin(), s.other_lines.end(), kFilledLine) == s.other_lines.end())
+    s.other_lines.push_back(kFilledLine);
   s.today = today_mmddyy();
   printer_from_definition(s, station_settings);
   return warnings;

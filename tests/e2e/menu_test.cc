@@ -192,6 +192,30 @@ TEST_F(MenuTest, ThePrinterSelectionProgramChangesThePrintersOfTheNextJobs) {
   EXPECT_EQ(menu.trimmed_at(2252, 24), "PRINTER DEVICE: LPT2:");
 }
 
+TEST_F(MenuTest, AStatePreparedWithoutTheMenuIsTakenOverAsItIs) {
+  // A script fills the state itself and starts the menu directly: the
+  // fields it set stay, only today's date is brought up to date.
+  write_printer_files(inst);
+  SharedState s;
+  s.station_number = 7;
+  s.data_path = "data/";
+  s.report_printer = 3;
+  s.statement_printer = 4;
+  s.begin_month = 9;
+  s.highlight_colour = "14";
+  s.normal_colour = "7";
+  inst.set_state(s);
+  RunResult r = inst.run("zesub", kLeave);
+  ASSERT_EQ(r.status, 0) << r.err;
+  SharedState after = inst.state();
+  EXPECT_EQ(after.station_number, 7);
+  EXPECT_EQ(after.report_printer, 3);
+  EXPECT_EQ(after.statement_printer, 4);
+  EXPECT_EQ(after.begin_month, 9) << "not the customization file's month";
+  EXPECT_EQ(after.highlight_colour, "14");
+  EXPECT_EQ(after.today, "033125");
+}
+
 TEST_F(MenuTest, AMissingProgramIsRefusedOnTheMenuScreen) {
   RunResult r = run("8{ENTER}{SNAP}" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
