@@ -3,8 +3,17 @@
 // and their wrap, deletion, the update of unbilled cost/payment entries,
 // the code index and the closing list, checked in the bytes of the files.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "datafiles/build_client.h"
@@ -298,6 +307,82 @@ TEST_F(Codes, RefusedNumbersAndLeftFormsWriteNothing) {
   EXPECT_EQ(shots[1].trimmed_at(1900, 78), "");
   EXPECT_EQ(shots[1].bells, 1);
   EXPECT_EQ(codes() + desc(), before);
+}
+
+// A run of the whole chain whose keys are typed in two parts: the second
+// part is sent once the first has been taken up to its last {SNAP}, and
+// `between` runs in the pause, as another work station would.
+int run_in_two_parts(const EdetcOffice& office, const std::string& first, const std::function<void()>& between,
+                     const std::string& second) {
+  std::map<std::string, std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string kv = *e;
+    const auto eq = kv.find('=');
+    if (eq != std::string::npos) env[kv.substr(0, eq)] = kv.substr(eq + 1);
+  }
+  for (const auto& [k, v] : office.inst.env) {
+    if (v == kUnset) env.erase(k);
+    else env[k] = v;
+  }
+  env["ZELT_BIN"] = bin_dir();
+  env["ZELT_STATE"] = office.inst.state_path();
+  env["ZELT_SCREEN"] = office.inst.screen_path();
+  write_file(office.inst.screen_path(), "");
+  std::vector<std::string> env_text;
+  for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (auto& t : env_text) envp.push_back(t.data());
+  envp.push_back(nullptr);
+  const std::string exe = bin_dir() + "/zelt3";
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[1]);
+    ::dup2(fds[0], 0);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    if (::chdir(office.inst.dir().c_str()) != 0) _exit(126);
+    char* argv[] = {const_cast<char*>("zelt3"), nullptr};
+    ::execve(exe.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  ::close(fds[0]);
+  auto send = [&](const std::string& keys) { return ::write(fds[1], keys.data(), keys.size()) == ssize_t(keys.size()); };
+  EXPECT_TRUE(send(first));
+  // Wait for the snapshot that ends the first part.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (read_file(office.inst.screen_path()).find("=== zeedetc") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  between();
+  EXPECT_TRUE(send(second));
+  ::close(fds[1]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Codes, ContinuationRecordsFollowTheCountOnFile) {
+  // While this station types a new code, another one takes continuation
+  // records 2 to 6.  The new code's line 2 goes to record 7, not over the
+  // other station's record 2.
+  const std::string other(tc::kDescRecordLength, 'Q');
+  const int status = run_in_two_parts(
+      office, "2{ENTER}1{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}ONE{ENTER}TWO{ENTER}{ESC}{SNAP}",
+      [&] {
+        tc::DescriptionFile df(office.data());
+        for (int r = 2; r <= 6; ++r) df.file().write(r, Record(other));
+        df.write_header_count(5);
+      },
+      "Y{ENTER}" + kEnd + "0{ENTER}Y");
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(Record(code(1)).number(tc::kLine2Pointer), 7);
+  const tc::DescriptionFile df(office.data());
+  EXPECT_EQ(df.header_count(), 6);
+  for (int r = 2; r <= 6; ++r) EXPECT_EQ(df.file().read(r).bytes(), other) << r;
+  EXPECT_EQ(df.file().read(7).raw(tc::kDescText), pad("TWO", 50));
 }
 
 TEST(CodesAboveTheIndex, NumbersStopAt999) {
