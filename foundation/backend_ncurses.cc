@@ -40,6 +40,14 @@ constexpr int kOwnCtrlRight = KEY_MAX + 0x1001;
 
 volatile std::sig_atomic_t g_curses_active = 0;
 
+// The window size of the terminal named by TERM on standard output, as
+// curses will take it; false when the terminal is unknown.
+bool terminal_size(int& lines, int& cols);
+
+// Set in the environment of the next program when the terminal is handed
+// over to it.
+constexpr char kHandedOverVariable[] = "ZELT_TERMINAL_HANDED_OVER";
+
 void restore_on_signal(int sig) {
   if (g_curses_active) {
     g_curses_active = 0;
@@ -69,7 +77,11 @@ void choose_locale() {
 
 class Curses final : public NcursesBackend {
  public:
-  Curses() { start(); }
+  // Only the terminal's size is checked here.  Curses starts with the first
+  // drawing, so that the terminal goes on showing what it showed (the last
+  // screen of the program before, after a hand-over) while the program does
+  // its start-up work.
+  Curses() { check_terminal(); }
   ~Curses() override { restore_terminal(); }
 
   void present(const Cell (&grid)[kRows][kCols], int row, int col) override {
@@ -86,6 +98,10 @@ class Curses final : public NcursesBackend {
     full_redraw_ = false;
     move(row - 1, col);
     refresh();
+    if (pending_shape_) {
+      pending_shape_ = false;
+      cursor_shape(insert_shape_);
+    }
   }
 
   int wait_key() override {
@@ -115,7 +131,8 @@ class Curses final : public NcursesBackend {
   }
 
   void cursor_shape(bool insert) override {
-    if (!shapes_) return;
+    insert_shape_ = insert;
+    if (!g_curses_active || !shapes_) return;
     refresh();
     std::fputs(insert ? "\033[2 q" : "\033[4 q", stdout);
     std::fflush(stdout);
@@ -124,10 +141,11 @@ class Curses final : public NcursesBackend {
   void hand_over(const Cell (&grid)[kRows][kCols], int row, int col) override {
     present(grid, row, col);
     // The terminal goes back to its ordinary modes with the screen as it
-    // stands, so the next program's first draw does not flash.
+    // stands; the next program draws over it without clearing it first.
     std::fflush(stdout);
     reset_shell_mode();
     handed_over_ = true;
+    ::setenv(kHandedOverVariable, "1", 1);
   }
 
   void restore_terminal() override {
@@ -147,22 +165,31 @@ class Curses final : public NcursesBackend {
   bool colours8_ = false;
   bool shapes_ = false;
   bool handed_over_ = false;
+  bool started_ = false;
+  bool pending_shape_ = false;  // the cursor shape is set at the first draw
+  bool insert_shape_ = false;
   int ctrl_left_ = kOwnCtrlLeft;
   int ctrl_right_ = kOwnCtrlRight;
 
-  void start() {
+  // The terminal description and the window size as curses will see them;
+  // an unknown terminal or one smaller than 80 x 25 is refused.
+  void check_terminal() {
     choose_locale();
-    set_escdelay(25);
-    if (initscr() == nullptr) throw std::runtime_error("the terminal cannot be used");
-    g_curses_active = 1;
-    install_signal_handlers();
-    if (LINES < kRows || COLS < kCols) {
-      const int lines = LINES, cols = COLS;
-      restore_terminal();
+    int lines = 0, cols = 0;
+    if (!terminal_size(lines, cols)) throw std::runtime_error("the terminal cannot be used");
+    if (lines < kRows || cols < kCols) {
       throw std::runtime_error("the terminal has " + std::to_string(lines) + " lines of " +
                                std::to_string(cols) +
                                " columns; the programs need at least 25 lines of 80 columns");
     }
+  }
+
+  void start() {
+    started_ = true;
+    set_escdelay(25);
+    if (initscr() == nullptr) throw std::runtime_error("the terminal cannot be used");
+    g_curses_active = 1;
+    install_signal_handlers();
     raw();
     noecho();
     nonl();
@@ -178,12 +205,26 @@ class Curses final : public NcursesBackend {
     char* ss = tigetstr(ss_name);
     shapes_ = (ss != nullptr && ss != reinterpret_cast<char*>(-1)) ||
               (term != nullptr && std::strncmp(term, "xterm", 5) == 0);
-    cursor_shape(false);
+    // A program started by another one finds the terminal showing the last
+    // screen of the program before it.  With colours every cell of the grid
+    // differs from the blank that curses assumes and is drawn over, so
+    // curses need not clear the terminal first: the old screen stays until
+    // the new one replaces it, with no blank screen while the program starts.
+    // Without colours blank cells would not be drawn, so the terminal is
+    // cleared as usual.
+    const char* kept = std::getenv(kHandedOverVariable);
+    if (kept != nullptr && *kept != '\0' && (colours16_ || colours8_)) {
+      clearok(stdscr, FALSE);
+      clearok(newscr, FALSE);
+      clearok(curscr, FALSE);
+    }
+    pending_shape_ = true;
   }
 
   // After a hand-over that did not lead to an exec (the next program could
   // not be started), the program goes on drawing.
   void resume() {
+    if (!started_) start();
     if (!handed_over_) return;
     handed_over_ = false;
     reset_prog_mode();
@@ -320,4 +361,24 @@ std::unique_ptr<NcursesBackend> make_ncurses_backend() {
   return std::make_unique<Curses>();
 }
 
+}  // namespace zelt::term
+
+// The terminfo interface names its capabilities as macros (lines, bell, ...),
+// so it comes last, after everything that could collide with them.
+#include <ncursesw/term.h>
+
+namespace zelt::term {
+namespace {
+
+bool terminal_size(int& lines_out, int& cols_out) {
+  int err = 0;
+  if (setupterm(nullptr, 1, &err) != OK) return false;
+  char lines_name[] = "lines", cols_name[] = "cols";
+  lines_out = tigetnum(lines_name);
+  cols_out = tigetnum(cols_name);
+  del_curterm(cur_term);
+  return true;
+}
+
+}  // namespace
 }  // namespace zelt::term

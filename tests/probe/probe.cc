@@ -7,7 +7,11 @@
 //   i  / o  insert / overtype cursor shape
 //   e  hands the screen over and starts itself again as "probe2"
 // Any other key: "LAST=<code>" at 600 and the code added to line 7.
+// ZELT_PROBE_START_DELAY (milliseconds): the time the probe started as
+// "probe2" takes before its first drawing, as a program's start-up work does.
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 
@@ -23,6 +27,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
     return 1;
   }
+  const char* delay = std::getenv("ZELT_PROBE_START_DELAY");
+  if (name == "probe2" && delay != nullptr) ::usleep(static_cast<useconds_t>(std::atoi(delay)) * 1000);
   Screen& s = screen();
   s.set_colours(14, 7, 1);
   s.normal();

@@ -50,6 +50,7 @@ class Terminal {
       ::setenv("TERM", term, 1);
       ::setenv("LANG", "C.UTF-8", 1);
       ::unsetenv("ZELT_SCREEN");
+      ::setenv("ZELT_PROBE_START_DELAY", "400", 1);
       ::execl(ZELT_PROBE, "zelt_probe", static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -173,7 +174,12 @@ TEST(Pty, FramesColoursAndKeys) {
   EXPECT_EQ(t.shape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
 
   // The hand-over to the next program leaves the terminal usable for it.
+  // While the next program starts (the probe takes 400 ms), the terminal
+  // still shows the last screen: it is neither cleared nor blanked.
   t.send("e");
+  t.settle(200);
+  EXPECT_NE(t.row(0).find("< PROBE >"), std::string::npos) << t.row(0);
+  EXPECT_NE(t.row(4).find("KEYS:"), std::string::npos) << t.row(4);
   ASSERT_TRUE(t.wait_for(0, "< PROBE 2 >")) << t.row(0);
   t.send("\033OQ");
   ASSERT_TRUE(t.wait_for(5, "LAST=316")) << t.row(5);
