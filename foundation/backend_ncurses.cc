@@ -44,10 +44,6 @@ volatile std::sig_atomic_t g_curses_active = 0;
 // curses will take it; false when the terminal is unknown.
 bool terminal_size(int& lines, int& cols);
 
-// Set in the environment of the next program when the terminal is handed
-// over to it.
-constexpr char kHandedOverVariable[] = "ZELT_TERMINAL_HANDED_OVER";
-
 void restore_on_signal(int sig) {
   if (g_curses_active) {
     g_curses_active = 0;
@@ -141,11 +137,12 @@ class Curses final : public NcursesBackend {
   void hand_over(const Cell (&grid)[kRows][kCols], int row, int col) override {
     present(grid, row, col);
     // The terminal goes back to its ordinary modes with the screen as it
-    // stands; the next program draws over it without clearing it first.
+    // stands; the next program's curses starts with its first drawing, so
+    // the terminal is cleared only in the same breath as the new screen is
+    // drawn.
     std::fflush(stdout);
     reset_shell_mode();
     handed_over_ = true;
-    ::setenv(kHandedOverVariable, "1", 1);
   }
 
   void restore_terminal() override {
@@ -205,19 +202,6 @@ class Curses final : public NcursesBackend {
     char* ss = tigetstr(ss_name);
     shapes_ = (ss != nullptr && ss != reinterpret_cast<char*>(-1)) ||
               (term != nullptr && std::strncmp(term, "xterm", 5) == 0);
-    // A program started by another one finds the terminal showing the last
-    // screen of the program before it.  With colours every cell of the grid
-    // differs from the blank that curses assumes and is drawn over, so
-    // curses need not clear the terminal first: the old screen stays until
-    // the new one replaces it, with no blank screen while the program starts.
-    // Without colours blank cells would not be drawn, so the terminal is
-    // cleared as usual.
-    const char* kept = std::getenv(kHandedOverVariable);
-    if (kept != nullptr && *kept != '\0' && (colours16_ || colours8_)) {
-      clearok(stdscr, FALSE);
-      clearok(newscr, FALSE);
-      clearok(curscr, FALSE);
-    }
     pending_shape_ = true;
   }
 

@@ -181,6 +181,8 @@ TEST(Pty, FramesColoursAndKeys) {
   EXPECT_NE(t.row(0).find("< PROBE >"), std::string::npos) << t.row(0);
   EXPECT_NE(t.row(4).find("KEYS:"), std::string::npos) << t.row(4);
   ASSERT_TRUE(t.wait_for(0, "< PROBE 2 >")) << t.row(0);
+  t.settle(50);
+  EXPECT_EQ(t.row(5).find("LAST="), std::string::npos) << "left over: " << t.row(5);
   t.send("\033OQ");
   ASSERT_TRUE(t.wait_for(5, "LAST=316")) << t.row(5);
 
