@@ -62,7 +62,13 @@ std::string Customization::text() const {
   for (const auto& items : lines_) {
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (i > 0) out += ',';
-      out += items[i];
+      // An item holding a comma goes in double quotes, as it was read, so
+      // that it stays one item and the items after it keep their places.
+      if (items[i].find(',') != std::string::npos) {
+        out += '"' + items[i] + '"';
+      } else {
+        out += items[i];
+      }
     }
     out += "\r\n";
   }

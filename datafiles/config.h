@@ -84,6 +84,8 @@ class Customization {
   std::string client_settings_block() const;
 
   // The file's text: each line its items joined by commas, ended by CR LF.
+  // An item holding a comma is written in double quotes (the reader takes
+  // it back as one item); every other item is written as it is.
   std::string text() const;
 
  private:
@@ -93,7 +95,7 @@ class Customization {
 // Reads the 69 items in order, whatever line they stand on; a file with
 // fewer items is error 62, a missing file error 53.
 Customization read_customization(const std::string& path = kCustomFile);
-// Writes the six lines again, items joined by commas without quoting.
+// Writes the six lines again, items joined by commas (see text()).
 void write_customization(const Customization& c, const std::string& path = kCustomFile);
 // Reads the file, sets the beginning month and writes it back.
 void rewrite_begin_month(int month, const std::string& path = kCustomFile);

@@ -80,6 +80,24 @@ TEST(Customization, RewriteChangesOnlyTheMonth) {
   EXPECT_EQ(read_customization(d.file(kCustomFile)).item(kBeginMonth), "12");
 }
 
+// An item that holds a comma stands in double quotes in the file; the
+// rewrite keeps it one item, so every later item stays in its place.
+TEST(Customization, RewriteKeepsAQuotedItemWithACommaWhole) {
+  TempDir d;
+  std::string quoted = kCustom;
+  quoted.replace(quoted.find("HALVORN & CO"), 12, "\"HALVORN, BRIX & CO\"");
+  write_file(d.file(kCustomFile), quoted);
+  rewrite_begin_month(7, d.file(kCustomFile));
+  std::string want = quoted;
+  want.replace(want.find(",04,"), 4, ",07,");
+  EXPECT_EQ(read_file(d.file(kCustomFile)), want);
+  const Customization back = read_customization(d.file(kCustomFile));
+  EXPECT_EQ(back.item({2, 1}), "HALVORN, BRIX & CO");
+  EXPECT_EQ(back.begin_month(), 7);
+  EXPECT_EQ(back.data_path(), "C:\\ZELT\\DATA\\");
+  EXPECT_EQ(back.archive_path(), "C:\\ZELT\\ARCH\\");
+}
+
 TEST(Customization, ShortOrMissingFile) {
   TempDir d;
   write_file(d.file(kCustomFile), kCustom.substr(0, kCustom.rfind("N,N,N,N,N,N,N,N\r\n")));
