@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -168,6 +169,11 @@ void start_up() {
   set_place(places::kEdetcStartExtend);
   const data::masters::Extension ext = data::masters::extend_master_files(st.data_path, st);
   if (ext.refused) show_refusal(ext.message());
+  // A refused extension leaves a raised maximum above its count: the jobs
+  // reach only the records on file.
+  j.timekeeper_max = std::min<int>(j.timekeeper_max, st.timekeeper_count);
+  j.category_max = std::min<int>(j.category_max, st.category_count);
+  j.code_max = std::min<int>(j.code_max, st.code_count);
 
   set_place(places::kEdetcStartLevels);
   data::masters::ensure_level_file(st.data_path);

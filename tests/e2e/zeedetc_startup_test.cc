@@ -92,6 +92,16 @@ TEST_F(Startup, AMaximumBelowItsCountIsRefusedOnTheScreen) {
   EXPECT_TRUE(SameBytes(office.data_bytes("zncat.dta"), cat_before));
   EXPECT_TRUE(SameBytes(office.data_bytes("zncprod.dta"), matrix_before));
   EXPECT_EQ(counters().categories, 6);
+
+  // The files were not extended: a category past the six on file is refused
+  // at the prompt like any number above the maximum, never read.
+  r = office.job(3, "{ENTER}7{ENTER}{SNAP}" + kEndCategories);
+  ASSERT_EQ(r.status, 0) << r.err;
+  shots = EdetcOffice::screens(r);
+  ASSERT_GE(shots.size(), 1u);
+  EXPECT_EQ(shots[0].trimmed_at(700, 78), "SYSTEM CONFIGURED FOR A MAXIMUM OF 6 CATEGORIES") << shots[0].dump();
+  EXPECT_EQ(shots[0].bells, 1);
+  EXPECT_TRUE(SameBytes(office.data_bytes("zncat.dta"), cat_before));
 }
 
 TEST_F(Startup, AnEmptyLevelFileGetsNineBlankRecords) {
