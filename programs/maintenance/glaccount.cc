@@ -38,9 +38,11 @@ Record Accounts::read_account(double r) const {
 
 AccountResult Accounts::look_up(double a) {
   AccountResult res;
-  if (a <= 0) return res;
+  // Every typed value is searched for, 0 too: the browse goes on from
+  // where the search ended.  0 or less then means no account.
   const data::BlockSearch s = index_.search(a);
   position_ = s.position;
+  if (a <= 0) return res;
   if (!s.found) {
     res.find = AccountFind::NotFound;
     return res;

@@ -16,9 +16,9 @@
 //                and leaves every other byte to the ledger product.
 //
 // The browse keeps a position c in the index (0 at the start of the job):
-// a look-up leaves it at the last entry the bisection examined, a step
-// moves it one entry at a time past heading/total/comment accounts and
-// accounts that are not available.
+// a look-up (of any value, 0 too) leaves it at the last entry the
+// bisection examined, a step moves it one entry at a time past
+// heading/total/comment accounts and accounts that are not available.
 #pragma once
 
 #include <cstdint>

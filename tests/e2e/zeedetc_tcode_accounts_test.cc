@@ -41,15 +41,19 @@ std::string pad(const std::string& s, std::size_t n) { return s + std::string(n 
 class Accounts : public ::testing::Test {
  protected:
   Accounts() {
-    write_file(office.inst.file("chart.txt"), kChart);
     make_directory(office.inst.file("ledger"));
+    make_chart(kChart);
+    ledger_flag("Y");
+    office.station_settings("ledger_path=ledger/\n");
+  }
+  // The account files of `chart`, made by zeaccounts in ledger/.
+  void make_chart(const char* chart) const {
+    write_file(office.inst.file("chart.txt"), chart);
     RunOptions o;
     o.cwd = office.inst.dir();
     o.args = {"chart.txt", "ledger"};
     const RunResult made = run_program("zeaccounts", o);
     EXPECT_EQ(made.status, 0) << made.err;
-    ledger_flag("Y");
-    office.station_settings("ledger_path=ledger/\n");
   }
   static void make_directory(const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); }
   void ledger_flag(const std::string& flag) const {
@@ -172,7 +176,7 @@ TEST_F(Accounts, StepBackPastTheFirstPostableFindsNothing) {
 
 TEST_F(Accounts, StepBackAtTheFirstLookFindsNothing) {
   write_codes({expense(3)});
-  // Account 0 is not looked up: the position stays 0, and F3 finds nothing.
+  // F3 before any look-up: from position 0 it finds nothing.
   auto r = run("3{ENTER}" + kToDebit + "{F3}{SNAP}{ENTER}{ENTER}{ESC}Y{ENTER}" + kEnd);
   auto shots = EdetcOffice::screens(r);
   ASSERT_GE(shots.size(), 1u);
@@ -180,6 +184,23 @@ TEST_F(Accounts, StepBackAtTheFirstLookFindsNothing) {
   EXPECT_EQ(shots[0].bells, 1);
   EXPECT_EQ(shots[0].text_at(719, 9), "        0");
   EXPECT_EQ(debit(3), 0);
+}
+
+TEST_F(Accounts, AnEmptyAccountMovesThePositionToo) {
+  // The first entry of the index is postable.  Enter on the empty debit
+  // account searches for 0, which leaves the position at entry 1; F4 in
+  // the credit field then steps on to entry 2.
+  make_chart("1010 P 0 Cash in bank\n1020 P 0 Trust account\n1030 P 0 Petty cash\n");
+  write_codes({expense(3)});
+  auto r = run("3{ENTER}" + kToDebit + "{ENTER}{SNAP}{F4}{SNAP}{ENTER}{ESC}Y{ENTER}" + kEnd);
+  auto shots = EdetcOffice::screens(r);
+  ASSERT_GE(shots.size(), 2u);
+  EXPECT_EQ(shots[0].text_at(1930, 30), std::string(30, ' ')) << shots[0].dump();
+  EXPECT_EQ(shots[0].bells, 0);
+  EXPECT_EQ(shots[1].text_at(768, 9), "     1020") << shots[1].dump();
+  EXPECT_EQ(shots[1].text_at(1930, 30), pad("Trust account", 30));
+  EXPECT_EQ(debit(3), 0);
+  EXPECT_EQ(credit(3), 1020);
 }
 
 TEST_F(Accounts, FeeClassClearsTheAccounts) {
