@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -107,9 +108,10 @@ bool to_channel() { return report_settings().destination != "D"; }
 bool displayed() { return report_settings().display == "Y"; }
 bool margins() { return printing() || report_settings().form_feed == "Y"; }
 
+// A negative margin cannot move a column before the first one.
 int with_margin(int column) {
   column = std::max(column, 1);
-  if (margins()) column += state().left_margin;
+  if (margins()) column = std::max(column + state().left_margin, 1);
   return column;
 }
 
@@ -140,16 +142,21 @@ void decode_width(double width, int& w, int& d) {
   d = static_cast<int>(std::lround(10.0 * static_cast<double>(s) - 10.0 * w));
 }
 
-std::int64_t power_of_ten(int d) {
-  std::int64_t p = 1;
-  for (int i = 0; i < d; ++i) p *= 10;
-  return p;
+// The decimal digits of the whole number |a|, at least d + 1 of them, so
+// that there is a digit before the point.  Taken from the double itself, so
+// that any amount a record can hold is written, however large.
+std::string amount_digits(double a, int d) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.0f", std::fabs(a));
+  std::string s = buf;
+  const std::size_t least = static_cast<std::size_t>(d) + 1;
+  if (s.size() < least) s.insert(0, least - s.size(), '0');
+  return s;
 }
 
 // Length of the amount's text: digits, the point and the sign.
 int needed_length(double a, int d) {
-  std::int64_t whole = static_cast<std::int64_t>(std::fabs(a)) / power_of_ten(d);
-  int digits = static_cast<int>(std::to_string(whole).size());
+  int digits = static_cast<int>(amount_digits(a, d).size()) - d;
   return (d > 0 ? d + 1 : 0) + digits + (a < 0 ? 1 : 0);
 }
 
@@ -361,14 +368,12 @@ void put_text(int column, std::string_view text) { place(with_margin(column), te
 
 std::string amount_text(double amount, int width, int decimals) {
   double a = std::floor(amount + 0.5);
-  std::int64_t m = static_cast<std::int64_t>(std::fabs(a));
-  std::int64_t p = power_of_ten(decimals);
+  decimals = std::max(decimals, 0);
+  const std::string digits = amount_digits(a, decimals);
+  const std::size_t point = digits.size() - static_cast<std::size_t>(decimals);
   std::string s = a < 0 ? "-" : "";
-  s += std::to_string(m / p);
-  if (decimals > 0) {
-    std::string frac = std::to_string(m % p);
-    s += "." + std::string(static_cast<std::size_t>(decimals) - frac.size(), '0') + frac;
-  }
+  s += digits.substr(0, point);
+  if (decimals > 0) s += "." + digits.substr(point);
   if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
   return s;
 }

@@ -225,6 +225,8 @@ TEST_F(ReportTest, AmountTexts) {
       {12345, 7, 2, " 123.45"}, {12344.5, 7, 2, " 123.45"}, {-5, 5, 2, "-0.05"},
       {5, 4, 2, "0.05"},        {0, 7, 2, "   0.00"},      {42, 5, 0, "   42"},
       {-12345, 8, 2, " -123.45"},
+      // Beyond the range of a 64-bit whole number (a damaged total, say).
+      {1e20, 12, 2, "1000000000000000000.00"}, {-3e19, 5, 0, "-30000000000000000000"},
   };
   for (const Case& c : cases) EXPECT_EQ(amount_text(c.amount, c.w, c.d), c.text) << c.amount;
 }
@@ -242,14 +244,31 @@ TEST_F(ReportTest, ColumnsAndAmountOverflowInASavedReport) {
   put_text(5, "EF");
   put_text(3, "GH");  // already past column 3: next line
   end_line();
-  EXPECT_EQ(page_state().line_count, 11 + 4);
+  put_amount(5, 1e20, 7.2);  // 22 positions: the next line, from the first column
+  end_line();
+  EXPECT_EQ(page_state().line_count, 11 + 6);
   finish_report();
   EXPECT_EQ(slurp(dir_ / "data" / "COLS.TXT"),
             "AB       " " 123.45\r\n"
             "CD\r\n"
             "         1234.56\r\n"
             "    EF\r\n"
-            "  GH\r\n");
+            "  GH\r\n"
+            "\r\n"
+            "1000000000000000000.00\r\n");
+}
+
+// A negative left margin cannot move a column before the first one.
+TEST_F(ReportTest, NegativeLeftMarginStopsAtTheFirstColumn) {
+  screen(" ");
+  save_to("NEG.TXT", "Y", "N");
+  state().left_margin = -3;
+  begin_report(10);
+  put_text(2, "AB");
+  put_amount(6, 5, 5.2);
+  end_line();
+  finish_report();
+  EXPECT_EQ(slurp(dir_ / "data" / "NEG.TXT"), "AB 0.05\r\n");
 }
 
 // Form feed "Y": printer setup, top margin, left margin, page headings and
@@ -287,7 +306,9 @@ TEST_F(ReportTest, HeadingsNoGivesOnlyTheLines) {
   begin_report(2);
   std::string want;
   for (int i = 1; i <= 5; ++i) {
-    if (page_full()) EXPECT_FALSE(start_page("LIST"));
+    if (page_full()) {
+      EXPECT_FALSE(start_page("LIST"));
+    }
     put_text(1, "LINE " + std::to_string(i));
     end_line();
     want += "LINE " + std::to_string(i) + "\r\n";
@@ -375,6 +396,47 @@ TEST_F(ReportTest, PrinterFixedAtTheRetryPrompt) {
   EXPECT_EQ(prompt, "PRINTER NOT READY... DEPRESS ANY KEY TO CONTINUE");
   EXPECT_EQ(slurp(out), "LIST" + std::string(69, ' ') + "PAGE: 1\r\nONLY LINE\r\n\f");
   EXPECT_EQ(b.waits.size(), 2u);  // the retry and the end of the report
+}
+
+// Single pages on the printer: the form feed goes out first, then the stop
+// asks for a new sheet at 2000 with the pause prompt at 2200; both are
+// cleared before the next page is printed.
+TEST_F(ReportTest, SinglePagesOnThePrinterAskForANewSheet) {
+  TestBackend& b = screen(" ");
+  fs::path out = dir_ / "lpt1";
+  ::setenv("ZELT_LPT1", out.c_str(), 1);
+  state().printer_device = "LPT1:";
+  state().printer_setup = "S";
+  ReportSettings& rs = report_settings();
+  rs.destination = "P";
+  rs.display = "N";
+  rs.pages = "S";
+  rs.form_feed = "N";
+  std::string at_stop_2000, at_stop_2200, printed_at_stop;
+  int colour_2000 = -1, colour_2200 = -1;
+  b.before_key = [&] {
+    at_stop_2000 = term::screen().text_at(2000, 32);
+    at_stop_2200 = term::screen().text_at(2200, 27);
+    colour_2000 = term::screen().cell(20, 0).fg;
+    colour_2200 = term::screen().cell(22, 0).fg;
+    printed_at_stop = slurp(out);
+  };
+  begin_report(0, 20);
+  for (int i = 1; i <= 2; ++i) {
+    ASSERT_TRUE(page_full());
+    ASSERT_TRUE(start_page("L"));
+    end_line();
+  }
+  EXPECT_EQ(b.waits.size(), 1u);
+  EXPECT_EQ(at_stop_2000, "INSERT A NEW PAGE IN THE PRINTER");
+  EXPECT_EQ(at_stop_2200, "DEPRESS ANY KEY TO CONTINUE");
+  EXPECT_EQ(colour_2000, 15);
+  EXPECT_EQ(colour_2200, 15);
+  const std::string page1 = "SL" + std::string(12, ' ') + "PAGE: 1\r\n";
+  EXPECT_EQ(printed_at_stop, page1 + "\f");  // the sheet is out before the stop
+  EXPECT_EQ(row(20), "");
+  EXPECT_EQ(row(22), "");
+  EXPECT_EQ(slurp(out), page1 + "\fSL" + std::string(12, ' ') + "PAGE: 2\r\n");
 }
 
 // A full disk while saving is an error, not a short report taken as done.
