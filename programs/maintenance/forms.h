@@ -43,8 +43,9 @@
 //   delete_record()             Writes the free record of the confirmed
 //                               deletion and frees what goes with it.
 //   last_field()      -> int    The field that back-up at "OK? (Y/N):"
-//                               edits again; called at the end of every
-//                               pass.  Empty: the last field that applies.
+//                               edits again; called when the operator
+//                               backs up there.  Empty: the last field
+//                               that applies.
 //
 // The record-number prompt (run_record_prompt) wraps a form for the jobs
 // that edit records by number: it asks for the number, refuses numbers

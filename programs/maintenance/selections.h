@@ -7,7 +7,4 @@ namespace zelt::edetc {
 void run_timekeepers();        // selection 1 (and every number outside 1-7)
 void run_transaction_codes();  // selection 2
 
-// Shown for a selection whose job is not in this build yet.
-void selection_not_available();
-
 }  // namespace zelt::edetc
