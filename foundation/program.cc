@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "foundation/editor.h"
 #include "foundation/error.h"
@@ -114,6 +115,8 @@ int program_main(int argc, char** argv, const ProgramInfo& info, void (*job)()) 
     job();
   } catch (const Error& e) {
     general_error(e);
+  } catch (const std::bad_alloc&) {
+    general_error(Error(7, "out of memory"));
   } catch (const std::exception& e) {
     // A fault of the program itself: shown as an internal error.
     general_error(Error(51, e.what()));

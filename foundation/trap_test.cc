@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "foundation/editor.h"
 #include "foundation/error.h"
@@ -270,6 +271,20 @@ TEST_F(ProgramFrameDeathTest, ErrorLeavingTheJobShowsTheScreenThenTheMenu) {
   EXPECT_EQ(lines[28][0], 'E');  // highlight 14
   EXPECT_EQ(lines[48][0], 'E');  // the pause prompt on row 22
   EXPECT_EQ(lines[53][0], '1');  // background 1
+}
+
+void job_out_of_memory() {
+  set_place(4101);
+  throw std::bad_alloc();
+}
+
+TEST_F(ProgramFrameDeathTest, OutOfMemoryIsError7) {
+  EXPECT_EXIT(run(&job_out_of_memory), ::testing::ExitedWithCode(7), "started zesub");
+  std::ifstream in(dir_ / "snap.txt");
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[2].substr(0, 38), "ERROR # 7  encountered in LINE # 4101 ");
 }
 
 TEST_F(ProgramFrameDeathTest, JobThatReturnsGoesToTheMenu) {
