@@ -92,6 +92,8 @@ class Curses final : public NcursesBackend {
       }
     }
     full_redraw_ = false;
+    cursor_row_ = row;
+    cursor_col_ = col;
     move(row - 1, col);
     refresh();
     if (pending_shape_) {
@@ -163,6 +165,7 @@ class Curses final : public NcursesBackend {
   bool shapes_ = false;
   bool handed_over_ = false;
   bool started_ = false;
+  int cursor_row_ = 1, cursor_col_ = 0;
   bool pending_shape_ = false;  // the cursor shape is set at the first draw
   bool insert_shape_ = false;
   int ctrl_left_ = kOwnCtrlLeft;
@@ -214,6 +217,17 @@ class Curses final : public NcursesBackend {
     reset_prog_mode();
     full_redraw_ = true;
     clearok(curscr, TRUE);
+  }
+
+  // A change of the window size loses what curses had drawn where the
+  // window was smaller: the whole screen is drawn again as last shown.
+  void redraw_after_resize() {
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kCols; ++c) draw_cell(r, c, shown_[r][c]);
+    }
+    move(cursor_row_ - 1, cursor_col_);
+    clearok(curscr, TRUE);
+    refresh();
   }
 
   void setup_colours() {
@@ -333,7 +347,9 @@ class Curses final : public NcursesBackend {
       case KEY_HOME: return kExtended + 71;
       case KEY_BACKSPACE: return 8;
       case KEY_ENTER: return 13;
-      case KEY_RESIZE: return -1;
+      case KEY_RESIZE:
+        redraw_after_resize();
+        return -1;
       default: return kExtended;  // an extended key the programs do not know
     }
   }

@@ -3,6 +3,7 @@
 // drawing, the PC colours as the terminal's colours.
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,6 +118,15 @@ class Terminal {
 
   int shape() const { return shape_; }
 
+  // Changes the window size, as the operator dragging the window does.
+  void resize(int rows, int cols) {
+    struct winsize ws {};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ASSERT_EQ(::ioctl(fd_, TIOCSWINSZ, &ws), 0);
+    vterm_set_size(vt_, rows, cols);
+  }
+
  private:
   VTerm* vt_;
   VTermScreen* screen_;
@@ -186,6 +196,23 @@ TEST(Pty, FramesColoursAndKeys) {
   t.send("\033OQ");
   ASSERT_TRUE(t.wait_for(5, "LAST=316")) << t.row(5);
 
+  t.send("q");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
+TEST(Pty, ScreenComesBackWholeAfterTheWindowShrankAndGrew) {
+  Terminal t;
+  t.start();
+  t.send("x");
+  ASSERT_TRUE(t.wait_for(5, "LAST=120")) << t.row(5);
+  t.resize(20, 60);
+  t.settle(100);
+  t.resize(25, 80);
+  // The whole screen is drawn again, without waiting for a key.
+  EXPECT_TRUE(t.wait_for(0, "╗")) << t.row(0);
+  EXPECT_TRUE(t.wait_for(5, "LAST=120")) << t.row(5);
+  EXPECT_EQ(t.row(1).substr(3 + 76, 3), "║");
+  EXPECT_EQ(indexed(t.cell(24, 79).bg), 4) << "the last cell in the background colour";
   t.send("q");
   EXPECT_EQ(t.wait_exit(), 0);
 }
