@@ -64,6 +64,17 @@ class ReportTest : public ::testing::Test {
     rs.path_prefix = state().data_path;
   }
 
+  // Settings of a printed report, the printer LPT1: being the file `out`.
+  void print_to(const fs::path& out, const std::string& pages) {
+    ::setenv("ZELT_LPT1", out.c_str(), 1);
+    state().printer_device = "LPT1:";
+    ReportSettings& rs = report_settings();
+    rs.destination = "P";
+    rs.display = "N";
+    rs.pages = pages;
+    rs.form_feed = "N";
+  }
+
   fs::path saved_, dir_;
 };
 
@@ -372,13 +383,7 @@ TEST_F(ReportTest, PrinterFixedAtTheRetryPrompt) {
   TestBackend& b = screen("  ");
   install_trap();
   fs::path out = dir_ / "spool" / "lpt1";
-  ::setenv("ZELT_LPT1", out.c_str(), 1);
-  state().printer_device = "LPT1:";
-  ReportSettings& rs = report_settings();
-  rs.destination = "P";
-  rs.display = "N";
-  rs.pages = "C";
-  rs.form_feed = "N";
+  print_to(out, "C");
   std::string prompt;
   b.before_key = [&] {
     if (b.waits.size() == 1) {
@@ -404,14 +409,8 @@ TEST_F(ReportTest, PrinterFixedAtTheRetryPrompt) {
 TEST_F(ReportTest, SinglePagesOnThePrinterAskForANewSheet) {
   TestBackend& b = screen(" ");
   fs::path out = dir_ / "lpt1";
-  ::setenv("ZELT_LPT1", out.c_str(), 1);
-  state().printer_device = "LPT1:";
+  print_to(out, "S");
   state().printer_setup = "S";
-  ReportSettings& rs = report_settings();
-  rs.destination = "P";
-  rs.display = "N";
-  rs.pages = "S";
-  rs.form_feed = "N";
   std::string at_stop_2000, at_stop_2200, printed_at_stop;
   int colour_2000 = -1, colour_2200 = -1;
   b.before_key = [&] {
