@@ -191,7 +191,7 @@ TEST(AccountText, DigitsWithTheSeparator) {
     const char* text;
   } cases[] = {
       {10000001, 2, "100000.01"}, {1234, 2, "    12.34"}, {1234, 0, "     1234"},
-      {123456789, 0, "123456789"},
+      {123456789, 0, "123456789"}, {12345678, 8, ".12345678"}, {123456789, 9, ".123456789"},
   };
   for (const Case& c : cases) EXPECT_EQ(account_text(c.account, c.decimals), c.text) << c.account;
 }
