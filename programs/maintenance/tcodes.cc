@@ -75,6 +75,8 @@ class CodeJob {
   Verdict bill_code();
   Verdict class_field();
   Verdict account_field(int f);
+  // A fee code keeps no G/L accounts when the interface is on.
+  void clear_accounts();
   void wrap(int f);
 
   Mode load(int n);
@@ -235,7 +237,12 @@ Verdict CodeJob::type_field() {
     rec.set_text(tc::kClass, "E");
     form_.show_field(7);
   }
-  if (t == '6' && cls() != 'F') rec.set_text(tc::kClass, "F");
+  if (t == '6' && cls() != 'F') {
+    rec.set_text(tc::kClass, "F");
+    // The class field is skipped for type 6, so the accounts a fee code
+    // may not keep go here.
+    clear_accounts();
+  }
   return Verdict::Accept;
 }
 
@@ -282,13 +289,16 @@ Verdict CodeJob::class_field() {
   }
   // A fee code carries no accounts.  Only an accepted class clears them, so
   // a refused "F" leaves the accounts as they were.
-  if (ledger_ && c == 'F') {
-    form_.record().set_number(tc::kDebitAccount, 0);
-    form_.record().set_number(tc::kCreditAccount, 0);
-    form_.show_field(8);
-    form_.show_field(9);
-  }
+  if (c == 'F') clear_accounts();
   return Verdict::Accept;
+}
+
+void CodeJob::clear_accounts() {
+  if (!ledger_) return;  // with the interface off the accounts stay as they are
+  form_.record().set_number(tc::kDebitAccount, 0);
+  form_.record().set_number(tc::kCreditAccount, 0);
+  form_.show_field(8);
+  form_.show_field(9);
 }
 
 Verdict CodeJob::account_field(int) {

@@ -204,11 +204,30 @@ TEST_F(Accounts, AnEmptyAccountMovesThePositionToo) {
 }
 
 TEST_F(Accounts, FeeClassClearsTheAccounts) {
-  write_codes({expense(3, 1020, 4010)});
-  run("3{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}F{ENTER}{ESC}Y{ENTER}" + kEnd);
-  EXPECT_EQ(debit(3), 0);
-  EXPECT_EQ(credit(3), 0);
-  EXPECT_EQ(code(3).substr(129, 1), "F");
+  // Whether the class is typed as "F" or type 6 makes it "F": a fee code
+  // keeps no accounts, and the cleared accounts are shown.
+  struct Case {
+    const char* what;
+    std::string keys;  // from the alpha code to the snapshot
+    std::string type;
+  };
+  const Case cases[] = {
+      {"class typed", "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}F{ENTER}{SNAP}", "0"},
+      {"type 6", "{ENTER}{ENTER}6{ENTER}{SNAP}{ENTER}", "6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_codes({expense(3, 1020, 4010)});
+    auto r = run("3{ENTER}" + c.keys + "{ESC}Y{ENTER}" + kEnd);
+    auto shots = EdetcOffice::screens(r);
+    ASSERT_GE(shots.size(), 1u);
+    EXPECT_EQ(shots[0].text_at(719, 9), "        0") << shots[0].dump();
+    EXPECT_EQ(shots[0].text_at(768, 9), "        0");
+    EXPECT_EQ(debit(3), 0);
+    EXPECT_EQ(credit(3), 0);
+    EXPECT_EQ(code(3).substr(0, 1), c.type);
+    EXPECT_EQ(code(3).substr(129, 1), "F");
+  }
 }
 
 TEST_F(Accounts, AccountDecimalsFollowTheAccountFormat) {
