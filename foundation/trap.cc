@@ -135,8 +135,8 @@ void close_all_files() {
     reg.erase(it);
     try {
       close();
-    } catch (const Error&) {
-      // Closed as it is.
+    } catch (const std::exception&) {
+      // Closed as it is; the way to the menu goes on.
     }
   }
 }

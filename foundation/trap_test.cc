@@ -147,10 +147,14 @@ TEST_F(TrapTest, CloseAllRunsNewestFirstAndPassesOverFailures) {
   });
   { CloseOnTrap gone([&] { order += "x"; }); }  // closed by its owner already
   CloseOnTrap c([&] { order += "c"; });
+  CloseOnTrap d([&] {
+    order += "d";
+    throw std::runtime_error("not an error of the system");
+  });
   close_all_files();
-  EXPECT_EQ(order, "cba");
+  EXPECT_EQ(order, "dcba");
   close_all_files();  // nothing twice
-  EXPECT_EQ(order, "cba");
+  EXPECT_EQ(order, "dcba");
 }
 
 TEST(TrapDeathTest, MenuThatCannotBeStartedEndsWithAMessage) {
