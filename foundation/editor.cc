@@ -6,8 +6,10 @@
 // 125.00) or as decimal text (what the operator typed, or the display form
 // the editor itself produced).  The editor tells them apart with a flag: the
 // value is decimal text when the edit restarts after a range error, when an
-// edit finishes, and when the value is exactly the one the editor last
-// showed; any other value is minor units.
+// edit finishes, and when the value is exactly the amount the editor last
+// showed; any other value is minor units.  Only amounts count as shown, so a
+// text or digit field that happens to read like the next amount's minor
+// units (" 5" before a rate of 5 cents) changes nothing.
 #include "foundation/editor.h"
 
 #include <algorithm>
@@ -31,7 +33,7 @@ struct EditorState {
   std::string buffer;     // B, the working buffer
   int cursor = 0;         // c
   bool insert = false;
-  std::string last_shown; // the value the display step last produced
+  std::string last_shown; // the amount the display step last produced
 };
 
 EditorState& st() {
@@ -87,7 +89,6 @@ void display_step(EditRequest& req, EditResult& res, bool editing, bool decimal)
   }
   req.value = v;
   res.value = v;
-  st().last_shown = v;
   if (editing && (begins_with(t, 'P') || begins_with(t, 'S')) && v == std::string(w, ' ')) {
     sc.write(std::string(static_cast<std::size_t>(w), '.'));
     return;

@@ -270,6 +270,27 @@ TEST_F(EditorTest, DisplayTellsMinorUnitsFromShownValue) {
   }
 }
 
+TEST_F(EditorTest, FreshAmountIsMinorUnitsAfterATextFieldThatReadsTheSame) {
+  // A level typed as " 5", then a rate of 5 cents from the record.
+  start(" 5{ENTER}{ENTER}");
+  EditRequest level = request("A", 2, "");
+  EXPECT_EQ(edit(level).value, " 5");
+  EditRequest rate = request("D", 7.2, " 5");
+  rate.position = 1110;
+  EditResult res = edit(rate);
+  EXPECT_EQ(res.value, "    .05");
+  EXPECT_EQ(res.amount, 5);
+  // An amount shown by the editor and edited again after a text field is
+  // still taken as shown.
+  start("AB{ENTER}{ENTER}");
+  EditRequest amount = request("D", 7.2, "12500");
+  display_field(amount, res);
+  EditRequest name = request("A", 5, "");
+  name.position = 1210;
+  edit(name);
+  EXPECT_EQ(edit(amount).value, " 125.00");
+}
+
 TEST_F(EditorTest, QuietStartDoesNotWriteTheStartValue) {
   start("{SNAP}{ENTER}");
   EditRequest req = request("A", 5, "ABC");
