@@ -176,7 +176,11 @@ class Curses final : public NcursesBackend {
   void check_terminal() {
     choose_locale();
     int lines = 0, cols = 0;
-    if (!terminal_size(lines, cols)) throw std::runtime_error("the terminal cannot be used");
+    if (!terminal_size(lines, cols)) {
+      const char* term = std::getenv("TERM");
+      throw std::runtime_error("the terminal type \"" + std::string(term != nullptr ? term : "") +
+                               "\" (TERM) is not known; the terminal cannot be used");
+    }
     if (lines < kRows || cols < kCols) {
       throw std::runtime_error("the terminal has " + std::to_string(lines) + " lines of " +
                                std::to_string(cols) +

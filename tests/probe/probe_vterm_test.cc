@@ -225,6 +225,14 @@ TEST(Pty, SmallTerminalIsRefused) {
   EXPECT_TRUE(t.shows("has 24 lines of 80 columns; the programs need at least 25")) << t.row(0);
 }
 
+TEST(Pty, UnknownTerminalTypeIsRefusedByName) {
+  Terminal t;
+  t.start(25, 80, "no-such-terminal");
+  EXPECT_EQ(t.wait_exit(), 1);
+  t.settle(50);
+  EXPECT_TRUE(t.shows("terminal type \"no-such-terminal\" (TERM) is not known")) << t.row(0);
+}
+
 
 TEST(Pty, EightColourTerminalShowsBrightAsBold) {
   Terminal t;
