@@ -456,5 +456,25 @@ TEST_F(ReportTest, FullDiskWhileSavingIsError61) {
   EXPECT_TRUE(b.waits.empty());  // not offered for retry
 }
 
+// A headless program whose keys run out at the retry prompt while the
+// printer channel is open ends with status 3, not with a crash on the way
+// out.
+TEST_F(ReportTest, KeysRunningOutAtThePrinterPromptEndCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process
+  EXPECT_EXIT(
+      {
+        TestBackend& b = screen();
+        install_trap();
+        b.before_key = [] { std::exit(3); };
+        print_to(dir_ / "unused", "C");
+        ::setenv("ZELT_LPT1", "|exit 3", 1);
+        begin_report();
+        put_text(1, "A LINE");
+        end_line();
+        finish_report();  // the command fails: the retry prompt waits
+      },
+      ::testing::ExitedWithCode(3), "");
+}
+
 }  // namespace
 }  // namespace zelt::report

@@ -16,9 +16,11 @@
 namespace zelt {
 namespace {
 
+// Never destroyed: a program may end (exit) while files are registered, and
+// their owners, static ones included, leave the registry as they go.
 std::map<int, std::function<void()>>& closers() {
-  static std::map<int, std::function<void()>> registry;
-  return registry;
+  static auto* registry = new std::map<int, std::function<void()>>;
+  return *registry;
 }
 int g_next_closer = 0;
 
