@@ -10,12 +10,26 @@
 
 namespace zelt::term {
 
+namespace {
+
+// The byte offset in the key script where the next program starts reading,
+// handed on in the environment for a script on a pipe.
+constexpr char kOffsetVariable[] = "ZELT_KEY_SCRIPT_OFFSET";
+
+}  // namespace
+
 HeadlessBackend::HeadlessBackend(std::string program)
     : VirtualBackend(std::move(program)) {
-  // Offsets in messages count from the start of the script file when
-  // standard input is one; a pipe counts from this program's first byte.
+  // Offsets in messages count from the start of the whole script: a file
+  // tells its position; on a pipe the program before says how far it read.
   off_t at = ::lseek(0, 0, SEEK_CUR);
-  if (at > 0) set_start_offset(static_cast<long>(at));
+  if (at >= 0) {
+    set_start_offset(static_cast<long>(at));
+  } else if (const char* handed = std::getenv(kOffsetVariable)) {
+    char* end = nullptr;
+    long n = std::strtol(handed, &end, 10);
+    if (end != handed && *end == '\0' && n > 0) set_start_offset(n);
+  }
 }
 
 int HeadlessBackend::next_byte() {
@@ -79,6 +93,7 @@ void HeadlessBackend::present(const Cell (&grid)[kRows][kCols], int row, int col
 void HeadlessBackend::hand_over(const Cell (&grid)[kRows][kCols], int row, int col) {
   VirtualBackend::hand_over(grid, row, col);
   handed_over_ = true;
+  ::setenv(kOffsetVariable, std::to_string(script_offset()).c_str(), 1);
 }
 
 void HeadlessBackend::input_exhausted() {

@@ -117,6 +117,17 @@ TEST(Headless, UnknownTokenIsRefusedWithItsOffset) {
   EXPECT_TRUE(r.snaps.empty());
 }
 
+TEST(Headless, UnknownTokenOffsetCountsFromTheStartOfTheChain) {
+  // The probe takes "xe" and starts probe2, which meets the bad token: its
+  // offset is counted in the whole script, on a pipe as in a file.
+  for (bool as_file : {false, true}) {
+    ProbeRun r = run_probe("xe\ny{F9}q", as_file);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("probe2: unknown key {F9} at byte 4 "), std::string::npos)
+        << "file: " << as_file << " " << r.err;
+  }
+}
+
 TEST(Headless, NextProgramGetsTheRestOfTheScript) {
   ProbeRun r = run_probe("xe{SNAP}y{SNAP}q");
   ASSERT_EQ(r.status, 0) << r.err;
