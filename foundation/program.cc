@@ -8,6 +8,7 @@
 // returns (status 0) or with the error on standard error (status 1).
 #include "foundation/program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -42,7 +43,14 @@ int end_without_trap(int status) {
   return status;
 }
 
+std::vector<std::string>& arguments() {
+  static std::vector<std::string> args;
+  return args;
+}
+
 }  // namespace
+
+const std::vector<std::string>& program_arguments() { return arguments(); }
 
 std::string version_text(const std::string& program) {
   return program + " (ZELT for Linux) " + kVersion;
@@ -59,9 +67,12 @@ int program_main(int argc, char** argv, const ProgramInfo& info, void (*job)()) 
       std::printf("%s\n", version_text(info.name).c_str());
       return 0;
     }
-    std::fprintf(stderr, "usage: %s [--help | --version]\n", info.name.c_str());
-    return 2;
+    if (!info.takes_arguments) {
+      std::fprintf(stderr, "usage: %s [--help | --version]\n", info.name.c_str());
+      return 2;
+    }
   }
+  arguments().assign(argv + std::min(argc, 1), argv + std::max(argc, 1));
 
   if (info.needs_state) {
     std::string path = state_file_path();

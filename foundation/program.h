@@ -5,7 +5,9 @@
 //   }
 //
 // program_main answers --help and --version (exit 0) and refuses other
-// arguments (exit 2); reads the shared state (a missing state file: a
+// arguments (exit 2), unless the program takes arguments of its own (the
+// conversion's "-A"): then they are kept for its job, which judges them
+// (program_arguments()).  It reads the shared state (a missing state file: a
 // message naming it on standard error, exit 1); runs the start-up block;
 // opens the screen (ncursesw on a terminal, headless otherwise); installs
 // the error trap; and runs the job.  The job ends by starting the next
@@ -14,6 +16,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zelt {
 
@@ -23,9 +26,14 @@ struct ProgramInfo {
   std::string usage;        // how it is started, the environment it reads
   bool needs_state = true;  // false for zelt3, which starts from the empty state
   bool install_trap = true; // false for zelt3 and zeconv35
+  bool takes_arguments = false;  // true for zeconv35
 };
 
 int program_main(int argc, char** argv, const ProgramInfo& info, void (*job)());
+
+// The command-line arguments after the program name, for a program that
+// takes arguments; empty otherwise.
+const std::vector<std::string>& program_arguments();
 
 // Common text of --version.
 std::string version_text(const std::string& program);

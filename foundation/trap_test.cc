@@ -208,6 +208,34 @@ TEST(ProgramMain, CommandLine) {
   }
 }
 
+// A program that takes arguments (the conversion's "-A") gets them; the
+// frame still answers --help itself.
+void show_arguments() {
+  for (const std::string& a : program_arguments()) std::fprintf(stderr, "[%s]", a.c_str());
+  std::fflush(stderr);
+}
+
+TEST(ProgramMainDeathTest, ProgramThatTakesArgumentsGetsThem) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  ProgramInfo info = test_info();
+  info.needs_state = false;
+  info.install_trap = false;
+  info.takes_arguments = true;
+  std::string name = "zetest", a = "-a", b = "more";
+  char* argv[] = {name.data(), a.data(), b.data(), nullptr};
+  EXPECT_EXIT(
+      {
+        if (std::freopen("/dev/null", "r", stdin) == nullptr) std::exit(90);  // headless
+        std::exit(program_main(3, argv, info, show_arguments));
+      },
+      ::testing::ExitedWithCode(0), "\\[-a\\]\\[more\\]");
+  std::string help = "--help";
+  char* help_argv[] = {name.data(), help.data(), nullptr};
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(program_main(2, help_argv, info, never_run), 0);
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("a program of the tests"), std::string::npos);
+}
+
 TEST(ProgramMain, MissingStateFileSaysWhatToDo) {
   fs::path missing = fs::temp_directory_path() / "zelt_no_such_dir" / "zestate.dta";
   ::setenv("ZELT_STATE", missing.c_str(), 1);
