@@ -13,6 +13,7 @@
 #include "foundation/backend_ncurses.h"
 
 #include <langinfo.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -40,11 +41,23 @@ constexpr int kOwnCtrlRight = KEY_MAX + 0x1001;
 
 volatile std::sig_atomic_t g_curses_active = 0;
 
+// Until curses starts, keys are neither echoed nor held back for a whole
+// line; the terminal's own modes are kept here to be put back.
+struct termios g_own_modes;
+volatile std::sig_atomic_t g_quiet_keys = 0;
+
+void put_back_own_modes() {
+  if (!g_quiet_keys) return;
+  g_quiet_keys = 0;
+  ::tcsetattr(0, TCSANOW, &g_own_modes);
+}
+
 // The window size of the terminal named by TERM on standard output, as
 // curses will take it; false when the terminal is unknown.
 bool terminal_size(int& lines, int& cols);
 
 void restore_on_signal(int sig) {
+  put_back_own_modes();
   if (g_curses_active) {
     g_curses_active = 0;
     endwin();
@@ -148,6 +161,7 @@ class Curses final : public NcursesBackend {
   }
 
   void restore_terminal() override {
+    put_back_own_modes();
     if (!g_curses_active) return;
     g_curses_active = 0;
     if (shapes_) {
@@ -186,14 +200,31 @@ class Curses final : public NcursesBackend {
                                std::to_string(cols) +
                                " columns; the programs need at least 25 lines of 80 columns");
     }
+    quiet_keys();
+  }
+
+  // Keys typed while the program starts (ahead of its first screen, as
+  // after a hand-over) are kept for it without being echoed on the screen.
+  void quiet_keys() {
+    if (::tcgetattr(0, &g_own_modes) != 0) return;
+    struct termios quiet = g_own_modes;
+    quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | ISIG | IEXTEN));
+    quiet.c_iflag &= static_cast<tcflag_t>(~IXON);
+    quiet.c_cc[VMIN] = 1;
+    quiet.c_cc[VTIME] = 0;
+    install_signal_handlers();
+    g_quiet_keys = 1;
+    ::tcsetattr(0, TCSANOW, &quiet);
   }
 
   void start() {
     started_ = true;
+    // Curses keeps the modes it finds as the terminal's own, to put back at
+    // the end: it must find them, not the quiet ones.
+    put_back_own_modes();
     set_escdelay(25);
     if (initscr() == nullptr) throw std::runtime_error("the terminal cannot be used");
     g_curses_active = 1;
-    install_signal_handlers();
     raw();
     noecho();
     nonl();

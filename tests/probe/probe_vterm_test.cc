@@ -186,13 +186,17 @@ TEST(Pty, FramesColoursAndKeys) {
   // The hand-over to the next program leaves the terminal usable for it.
   // While the next program starts (the probe takes 400 ms), the terminal
   // still shows the last screen: it is neither cleared nor blanked.
+  // A key typed meanwhile is not echoed; the next program reads it.
   t.send("e");
   t.settle(200);
+  t.send("z");
+  t.settle(50);
   EXPECT_NE(t.row(0).find("< PROBE >"), std::string::npos) << t.row(0);
   EXPECT_NE(t.row(4).find("KEYS:"), std::string::npos) << t.row(4);
+  EXPECT_FALSE(t.shows("z")) << "echoed";
   ASSERT_TRUE(t.wait_for(0, "< PROBE 2 >")) << t.row(0);
-  t.settle(50);
-  EXPECT_EQ(t.row(5).find("LAST="), std::string::npos) << "left over: " << t.row(5);
+  ASSERT_TRUE(t.wait_for(5, "LAST=122")) << t.row(5);
+  EXPECT_EQ(t.row(6).find("27"), std::string::npos) << "left over: " << t.row(6);
   t.send("\033OQ");
   ASSERT_TRUE(t.wait_for(5, "LAST=316")) << t.row(5);
 
