@@ -149,7 +149,7 @@ std::string amount_digits(double a, int d) {
   char buf[512];
   std::snprintf(buf, sizeof buf, "%.0f", std::fabs(a));
   std::string s = buf;
-  const std::size_t least = static_cast<std::size_t>(d) + 1;
+  const std::size_t least = static_cast<std::size_t>(std::max(d, 0)) + 1;
   if (s.size() < least) s.insert(0, least - s.size(), '0');
   return s;
 }
