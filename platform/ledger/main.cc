@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/error.h"
+#include "foundation/program.h"
 #include "platform/ledger/accounts.h"
 
 namespace {
@@ -57,6 +58,10 @@ std::string with_slash(std::string dir) {
 int main(int argc, char** argv) {
   if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     std::cout << kUsage;
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::cout << zelt::version_text("zeaccounts") << "\n";
     return 0;
   }
   if (argc != 3) return bad_usage("expected a list and a folder");
