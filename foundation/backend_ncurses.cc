@@ -279,7 +279,8 @@ class Curses final : public NcursesBackend {
       }
     } else if (COLOR_PAIRS >= 64) {
       // Pair fg * 8 + bg; black on black would be pair 0, which curses keeps
-      // for the terminal's own colours, so it is drawn invisible instead.
+      // for light grey on black, so black text on black is drawn hidden and
+      // dark grey text on black dimmed in that pair.
       colours8_ = true;
       for (int fg = 0; fg < 8; ++fg) {
         for (int bg = 0; bg < 8; ++bg) {
@@ -319,8 +320,11 @@ class Curses final : public NcursesBackend {
       pair = static_cast<short>(1 + fg * 16 + bg);
     } else if (colours8_) {
       pair = static_cast<short>((fg & 7) * 8 + (bg & 7));
-      if (pair == 0) attrs |= A_INVIS;
-      if (fg & 8) attrs |= A_BOLD;
+      if (pair != 0) {
+        if (fg & 8) attrs |= A_BOLD;
+      } else {
+        attrs |= (fg & 8) ? A_DIM : A_INVIS;
+      }
     } else {
       if (fg >= 8) attrs |= A_BOLD;
       if (bg != 0 && bg != 8 && (fg & 7) == 0) attrs |= A_REVERSE;

@@ -6,6 +6,7 @@
 //   p  looks three times for a waiting key and shows what the looks found
 //   i  / o  insert / overtype cursor shape
 //   e  hands the screen over and starts itself again as "probe2"
+//   g  writes "GREY" in dark grey (8) and "HIDE" in black on black at 900
 // Any other key: "LAST=<code>" at 600 and the code added to line 7.
 // ZELT_PROBE_START_DELAY (milliseconds): the time the probe started as
 // "probe2" takes before its first drawing, as a program's start-up work does.
@@ -58,6 +59,15 @@ int main(int argc, char** argv) {
       case 'i':
       case 'o':
         s.cursor_shape(k == 'i');
+        break;
+      case 'g':
+        s.set_colours(14, 7, 0);
+        s.set_foreground(8);
+        s.write_at(900, "GREY");
+        s.set_foreground(0);
+        s.write(" HIDE");
+        s.set_colours(14, 7, 1);
+        s.normal();
         break;
       case 'e': {
         s.hand_over();

@@ -117,6 +117,7 @@ class Terminal {
   }
 
   int shape() const { return shape_; }
+  const std::string& raw() const { return raw_; }
 
   // Changes the window size, as the operator dragging the window does.
   void resize(int rows, int cols) {
@@ -134,13 +135,17 @@ class Terminal {
   int fd_ = -1;
   pid_t pid_ = -1;
   int shape_ = 0;
+  std::string raw_;  // everything the program wrote
 
   void pump(int ms) {
     struct pollfd p {fd_, POLLIN, 0};
     if (::poll(&p, 1, ms) > 0) {
       char buf[4096];
       ssize_t n = ::read(fd_, buf, sizeof buf);
-      if (n > 0) vterm_input_write(vt_, buf, static_cast<size_t>(n));
+      if (n > 0) {
+        vterm_input_write(vt_, buf, static_cast<size_t>(n));
+        raw_.append(buf, static_cast<std::size_t>(n));
+      }
     }
   }
 };
@@ -247,6 +252,19 @@ TEST(Pty, EightColourTerminalShowsBrightAsBold) {
   EXPECT_TRUE(red.attrs.bold);
   EXPECT_EQ(indexed(t.cell(4, 0).bg), 4);
   EXPECT_FALSE(t.cell(4, 0).attrs.bold);
+  // Dark grey and black on black: both on a black background, the grey
+  // text visible.
+  t.send("g");
+  ASSERT_TRUE(t.wait_for(8, "GREY")) << t.row(8);
+  EXPECT_EQ(indexed(t.cell(8, 0).bg), 0);
+  EXPECT_EQ(indexed(t.cell(8, 0).fg), 7);
+  EXPECT_EQ(indexed(t.cell(8, 5).bg), 0);
+  // The attributes set last before GREY: not concealed (SGR 8).
+  const std::string& out = t.raw();
+  const std::size_t grey = out.rfind("GREY");
+  const std::string sgr = out.substr(out.rfind("\033[0", grey), grey - out.rfind("\033[0", grey));
+  EXPECT_EQ(sgr.find(";8m"), std::string::npos) << sgr;
+  EXPECT_EQ(sgr.find("[8m"), std::string::npos) << sgr;
   t.send("q");
   EXPECT_EQ(t.wait_exit(), 0);
 }
