@@ -1,15 +1,17 @@
-# zelt_library(name dir deps...): a static library of every *.cc in the
-# folder that is not a *_test.cc, and, when tests are on, one test program
-# <name>_tests of every *_test.cc in the folder.
+# zelt_library(name DEPS libs... [TEST_DEPS libs...] [PROGRAM exe]): a static
+# library of every *.cc in the folder that is not a *_test.cc, and, when
+# tests are on, one test program <name>_tests of every *_test.cc in the
+# folder.  With PROGRAM, main.cc stays out of the library and becomes the
+# executable `exe` linked with it.
 function(zelt_library name)
-  cmake_parse_arguments(Z "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(Z "" "PROGRAM" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   set(_src)
   set(_tst)
   foreach(f ${_all})
     if(f MATCHES "_test\\.cc$")
       list(APPEND _tst ${f})
-    else()
+    elseif(NOT (Z_PROGRAM AND f MATCHES "/main\\.cc$"))
       list(APPEND _src ${f})
     endif()
   endforeach()
@@ -21,6 +23,9 @@ function(zelt_library name)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${Z_DEPS})
+  endif()
+  if(Z_PROGRAM)
+    zelt_program(${Z_PROGRAM} main.cc DEPS ${name} ${Z_DEPS})
   endif()
   if(ZELT_BUILD_TESTS AND _tst)
     add_executable(${name}_tests ${_tst})
