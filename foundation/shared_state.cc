@@ -220,9 +220,10 @@ void SharedState::save(const std::string& path) const {
     TextFile out(temp, TextFile::Mode::Output);
     out.write(serialize());
     out.close();
-  } catch (const Error&) {
+  } catch (const Error& e) {
     std::remove(temp.c_str());
-    throw;
+    // The operator knows the state file, not the temporary one beside it.
+    throw Error(e.number(), path, e.place());
   }
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
     int err = errno;

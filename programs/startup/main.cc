@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <stdexcept>
 
+#include "foundation/error.h"
 #include "foundation/program.h"
 #include "foundation/screen.h"
 #include "foundation/shared_state.h"
@@ -49,7 +51,18 @@ bool terminal_fits() {
 
 // The state is empty here (program_main starts zelt3 without reading one);
 // start_program writes it over whatever state file an earlier run left.
-void start_run() { zelt::start_program("ZESUB"); }
+// A state file that cannot be written is named with what to do about it;
+// a missing menu program goes on to the general message with its path.
+void start_run() {
+  try {
+    zelt::start_program("ZESUB");
+  } catch (const zelt::Error& e) {
+    if (e.detail() != zelt::state_file_path()) throw;
+    throw std::runtime_error("the shared state file " + e.detail() + " cannot be written (" +
+                             e.what() + ").\nStart zelt3 in a directory it may write to, or "
+                             "set ZELT_STATE to a file in one.");
+  }
+}
 
 }  // namespace
 

@@ -48,6 +48,22 @@ TEST(Zelt3, AMissingMenuProgramEndsTheRunWithItsPath) {
   EXPECT_NE(r.err.find(bin.path() + "/zesub"), std::string::npos) << r.err;
 }
 
+TEST(Zelt3, AStateFileItCannotWriteIsNamedWithWhatToDo) {
+  Installation inst;
+  const std::string state = inst.dir() + "/no/such/zestate.dta";
+  RunOptions opts;
+  opts.cwd = inst.dir();
+  opts.env = inst.env;
+  opts.env["ZELT_STATE"] = state;
+  RunResult r = run_program("zelt3", opts);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the shared state file " + state + " cannot be written (error 76"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find(".tmp"), std::string::npos) << "names no temporary file: " << r.err;
+  EXPECT_NE(r.err.find("ZELT_STATE"), std::string::npos) << r.err;
+}
+
 TEST(Zelt3, CommandLine) {
   Installation inst;
   struct Case {
