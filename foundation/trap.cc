@@ -119,6 +119,13 @@ void return_to_menu() {
   } catch (const Error& e) {
     std::string path = program_folder() + "/" + menu;
     if (term::has_screen()) term::screen().hand_over();
+    if (e.detail() == state_file_path()) {
+      std::fprintf(stderr,
+                   "The menu program %s cannot be started: the shared state file %s cannot be "
+                   "written (%s).\nCheck that its folder may be written to.\n",
+                   path.c_str(), e.detail().c_str(), e.what());
+      std::exit(1);
+    }
     std::fprintf(stderr,
                  "The menu program %s cannot be started (%s).\n"
                  "Check that %s is installed beside the other programs, or set ZELT_BIN "
