@@ -480,8 +480,13 @@ void CodeJob::run() {
   accounts_.close();
   {
     PlaceScope place(places::kEdetcCodeIndex);
+    // Under the system lock, so that the codes read are the ones other
+    // stations have written by now and their own rebuilds do not interleave.
+    const std::string& network = state().network_type;
+    lock(1, network);
     data::rebuild_code_index(j.code_key_file, codes_, std::min<std::int64_t>(count_, tc::kHighestCode),
                              tc::kAlpha);
+    unlock(1, network);
   }
   codes_.close();
   code_list();

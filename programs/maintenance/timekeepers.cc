@@ -10,6 +10,7 @@
 #include "datafiles/masters.h"
 #include "datafiles/transactions.h"
 #include "foundation/error.h"
+#include "foundation/lock.h"
 #include "foundation/numtext.h"
 #include "foundation/screen.h"
 #include "foundation/shared_state.h"
@@ -236,7 +237,11 @@ void KeeperJob::run() {
   levels_.close();
   {
     PlaceScope place(places::kEdetcKeeperIndex);
+    // Under the system lock, as the transaction code index.
+    const std::string& network = state().network_type;
+    lock(1, network);
     data::rebuild_code_index(j.timekeeper_key_file, keepers_, count_, masters::kInitials);
+    unlock(1, network);
   }
   keepers_.close();
   screen().clear();
