@@ -25,7 +25,7 @@ struct ClientSpec {
   std::string status = " ";  // "I" inactive
 };
 
-// A new client (the template of `today` and `defaults`) with the spec's
+// A new client (the template of `today` and `defaults`) with the fixture's
 // number, name, name key, timekeepers, category, rate level and status.
 Record make_client(const ClientSpec& spec, std::string_view today = "010195",
                    std::string_view defaults = client::kFirstDefaults);
@@ -38,7 +38,7 @@ Record make_client(const ClientSpec& spec, std::string_view today = "010195",
 // client number.
 void write_clients(const std::string& data_path, std::vector<Record> clients);
 
-// make_client for each spec, then write_clients.
+// make_client for each fixture client, then write_clients.
 void write_clients(const std::string& data_path, const std::vector<ClientSpec>& specs,
                    std::string_view today = "010195");
 

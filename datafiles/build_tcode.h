@@ -26,7 +26,7 @@ struct CodeSpec {
   double billable_month = 0, billable_year = 0, non_billable_month = 0, non_billable_year = 0;
 };
 
-// The code record of a spec, line 1 and the line-2 pointer not yet set.
+// The code record of a fixture code, line 1 and the line-2 pointer not yet set.
 Record code_record(const CodeSpec& spec);
 
 // The codes of a demo office: every type, every bill code, expense,
