@@ -5,34 +5,12 @@
 #include <climits>
 #include <cstdlib>
 
-#include "datafiles/client.h"
-#include "datafiles/config.h"
-#include "datafiles/keyindex.h"
-#include "datafiles/ledger.h"
-#include "datafiles/masters.h"
-#include "datafiles/syslog.h"
-#include "datafiles/tcode.h"
-#include "datafiles/transactions.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
+#include "tools/dump/aliases.h"
 
 namespace zelt::dump {
 namespace {
-
-namespace c = data::client;
-namespace ck = data::client_key;
-namespace m = data::masters;
-namespace sl = data::syslog;
-namespace tc = data::tcode;
-namespace ci = data::code_index;
-namespace cf = data::config;
-namespace lg = data::ledger;
-namespace al = data::allocation;
-namespace fe = data::fee;
-namespace fd = data::fee_description;
-namespace co = data::cost;
-namespace ar = data::archive;
-using data::BlockIndex;
 
 std::vector<NamedField> client_fields() {
   std::vector<NamedField> f = {

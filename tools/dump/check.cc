@@ -7,36 +7,14 @@
 #include <optional>
 #include <set>
 
-#include "datafiles/client.h"
-#include "datafiles/config.h"
 #include "datafiles/data_io.h"
-#include "datafiles/keyindex.h"
-#include "datafiles/ledger.h"
-#include "datafiles/masters.h"
-#include "datafiles/syslog.h"
-#include "datafiles/tcode.h"
-#include "datafiles/transactions.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
 #include "foundation/record_file.h"
+#include "tools/dump/aliases.h"
 
 namespace zelt::dump {
 namespace {
-
-namespace c = data::client;
-namespace ck = data::client_key;
-namespace m = data::masters;
-namespace sl = data::syslog;
-namespace tc = data::tcode;
-namespace ci = data::code_index;
-namespace cf = data::config;
-namespace lg = data::ledger;
-namespace al = data::allocation;
-namespace fe = data::fee;
-namespace fd = data::fee_description;
-namespace co = data::cost;
-namespace ar = data::archive;
-using data::BlockIndex;
 
 std::string num(double v) {
   std::string t = number_to_text(v, Precision::Double);
@@ -705,7 +683,7 @@ class Checker {
   }
 
   void check_archives() {
-    for (const std::string name : {std::string(ar::kFeeFileName), std::string(ar::kCostFileName)})
+    for (const std::string& name : {std::string(ar::kFeeFileName), std::string(ar::kCostFileName)})
       if (auto f = open(inst_.archive_path, name, ar::kRecordLength)) check_counted(name, *f, Field{0, 8, Kind::NumText});
   }
 
