@@ -253,7 +253,9 @@ TEST(CodeFile, TablesTotalsAndShortFiles) {
   const std::string after = read_file(path + kFileName);
   for (std::size_t i = 0; i < after.size(); ++i) {
     const std::size_t off = i % kRecordLength;
-    if (off < 72 || off >= 104) ASSERT_EQ(after[i], before[i]) << i;
+    if (off < 72 || off >= 104) {
+      ASSERT_EQ(after[i], before[i]) << i;
+    }
   }
 
   try {
