@@ -128,6 +128,11 @@ BlockEntry BlockIndex::fetch(std::int64_t k) const {
     }
     return e;
   }
+  return entry_at(k);
+}
+
+BlockEntry BlockIndex::entry_at(std::int64_t k) const {
+  BlockEntry e;
   Record rec = read_present(file_, record_of(k));
   Record slot(rec.slice(offset_of(k), kEntryLength));
   if (kind_ == KeyKind::Number) {
@@ -176,6 +181,8 @@ int BlockIndex::compare(const BlockKey& a, const BlockKey& b) const {
   return 0;
 }
 
+// N is read from the header once; every position the bisection visits lies
+// in 1 .. N.
 BlockSearch BlockIndex::search(const BlockKey& key) const {
   BlockSearch s;
   std::int64_t lo = 1;
@@ -184,7 +191,7 @@ BlockSearch BlockIndex::search(const BlockKey& key) const {
     std::int64_t mid = (lo + hi) / 2;
     if (mid < 1) return s;
     s.position = mid;
-    s.entry = fetch(mid);
+    s.entry = entry_at(mid);
     int c = compare(key, s.entry.key);
     if (c == 0) {
       s.found = true;
@@ -198,7 +205,7 @@ BlockSearch BlockIndex::search(const BlockKey& key) const {
     if (lo < hi) continue;
     if (lo > hi) return s;
     s.position = lo;
-    s.entry = fetch(lo);
+    s.entry = entry_at(lo);
     s.found = compare(key, s.entry.key) == 0;
     return s;
   }

@@ -149,6 +149,9 @@ class BlockIndex {
   int compare(const BlockKey& a, const BlockKey& b) const;
 
  private:
+  // Entry k, 1 <= k <= N, read from its record without looking at N again.
+  BlockEntry entry_at(std::int64_t k) const;
+
   RecordFile file_;
   KeyKind kind_ = KeyKind::Number;
 };
