@@ -190,11 +190,6 @@ std::vector<std::string> read_header_texts(const std::string& path) {
   return out;
 }
 
-void write_header_texts(const std::vector<std::string>& texts, const std::string& path) {
-  RecordFile f = create_new(path, kHeaderLength);
-  for (std::size_t n = 0; n < texts.size(); ++n) f.write(static_cast<std::int64_t>(n) + 1, encode_header_text(texts[n]));
-}
-
 void write_header_texts_35(const std::vector<std::string>& texts, const std::string& path) {
   RecordFile f = create_new(path, kHeaderLength);
   for (std::size_t n = 0; n < texts.size(); ++n) {

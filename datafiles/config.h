@@ -152,8 +152,8 @@ extern const std::array<AddedText, 21> kAdded35Texts;
 // Record n of the list is record n + 1 of the file.  A missing file is
 // error 53.
 std::vector<std::string> read_header_texts(const std::string& path = kHeaderFile);
-void write_header_texts(const std::vector<std::string>& texts, const std::string& path = kHeaderFile);
-// The same with the lengths the added texts carry at their records.
+// Writes the list as a new file, with the lengths the added texts carry at
+// their records.
 void write_header_texts_35(const std::vector<std::string>& texts, const std::string& path = kHeaderFile);
 // The added text of record n, if it is one.
 const AddedText* added_35_text(int record);
