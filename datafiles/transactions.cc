@@ -78,14 +78,16 @@ std::int64_t append_fee(RecordFile& fees, std::int64_t& count, Record& client, R
 
 std::int64_t post_fee(FeeFiles files, std::int64_t client_record, Record f,
                       const std::vector<std::string>& lines) {
-  ClientCounters c = read_counters(files.key);
+  // The key header is read once: its counters are taken from it and the two
+  // that the posting moves are written back into it.
+  Record h = files.key.header();
+  ClientCounters c = counters_from(h);
   Record client = files.clients.read(client_record);
   std::int64_t first_line = append_description(files.descriptions, c.fee_descriptions, lines);
   f.set_number(fee::kFirstDescription, static_cast<double>(first_line));
   f.set_number(fee::kClientRecord, static_cast<double>(client_record));
   std::int64_t r = append_fee(files.fees, c.fees, client, f);
   files.clients.write(client_record, client);
-  Record h = files.key.header();
   h.put(client_key::kFees.offset,
         counter_text(static_cast<double>(c.fees), client_key::kFees.width));
   h.put(client_key::kFeeDescriptions.offset,
