@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "datafiles/build_config.h"
 #include "foundation/error.h"
 #include "foundation/mbf.h"
+#include "foundation/test_errors.h"
 #include "tests/support/e2e.h"
 
 namespace zelt::data::config {
@@ -14,18 +13,10 @@ namespace {
 
 using test::read_file;
 using test::TempDir;
+using test::error_of;
 using test::write_file;
 
 std::string pad(const std::string& s, std::size_t w) { return s + std::string(w - s.size(), ' '); }
-
-int error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 // A 3.5 customization file as the conversion writes it.
 const std::string kCustom =

@@ -4,7 +4,7 @@
 
 #include "datafiles/build_tcode.h"
 #include "foundation/error.h"
-#include "foundation/mbf.h"
+#include "datafiles/test_bytes.h"
 #include "tests/support/e2e.h"
 
 namespace zelt::data::tcode {
@@ -12,11 +12,8 @@ namespace {
 
 using test::read_file;
 using test::TempDir;
+using testing::dbl;
 
-std::string dbl(double v) {
-  auto b = mbf::encode_double(v);
-  return std::string(b.begin(), b.end());
-}
 const std::string kZero8(8, '\0');
 
 std::string pad(const std::string& s, std::size_t w) { return s + std::string(w - s.size(), ' '); }
