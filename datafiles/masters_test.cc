@@ -6,6 +6,7 @@
 #include "datafiles/tcode.h"
 #include "foundation/error.h"
 #include "foundation/mbf.h"
+#include "datafiles/test_bytes.h"
 #include "tests/support/e2e.h"
 
 namespace zelt::data::masters {
@@ -77,13 +78,7 @@ TEST(MasterFiles, ReadPastTheEndAndFreeing) {
   free_category(cats, prod, 1);
   EXPECT_EQ(read_record(cats, 1).bytes(), free_category().bytes());
   EXPECT_EQ(read_record(prod, 1).bytes(), empty_productivity().bytes());
-  try {
-    read_record(cats, 2);
-    FAIL() << "read past the end";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.number(), 62);
-    EXPECT_NE(e.detail().find(kCategoryFile), std::string::npos);
-  }
+  testing::expect_past_end([&] { read_record(cats, 2); }, kCategoryFile);
 }
 
 // --- Extension -------------------------------------------------------------

@@ -217,13 +217,7 @@ TEST(Description, ReaderStopsAfterTenRecordsAndRefusesDamagedPointers) {
   EXPECT_EQ(read_description(code, f.desc).records[10], 14);
 
   code.set_number(kLine2Pointer, 40);
-  try {
-    read_description(code, f.desc);
-    FAIL() << "read past the end";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.number(), 62);
-    EXPECT_NE(e.detail().find(kDescFileName), std::string::npos);
-  }
+  testing::expect_past_end([&] { read_description(code, f.desc); }, kDescFileName);
 }
 
 TEST(CodeFile, TablesTotalsAndShortFiles) {
