@@ -36,6 +36,7 @@ std::string with_slash(std::string p) {
 
 // The station settings every work station starts from; the menu reads them
 // (zestnNN.dta beside it overrides them for station NN).
+constexpr const char* kStationFile = "zestation.dta";
 const char* kStationSettings =
     "# Station settings of every work station: name=value lines named like the\n"
     "# fields of the shared state.  A file zestnNN.dta beside this one overrides\n"
@@ -49,7 +50,7 @@ const char* kStationSettings =
 
 // Every file the set-up writes, by folder.
 const char* const kProgramFiles[] = {cf::kCustomFile,        cf::kTerminalFile,          cf::kHeaderFile,
-                                     cf::kReportPrinterFile, cf::kStatementPrinterFile, "zestation.dta"};
+                                     cf::kReportPrinterFile, cf::kStatementPrinterFile, kStationFile};
 
 std::vector<std::string> data_files() {
   return {sl::kFileName,
@@ -105,7 +106,7 @@ void write_empty_installation(const Layout& l, const Options& opts) {
   const cf::Customization custom = data::build::customization(kDataFolder, 1, kArchiveFolder);
   data::build::write_config_files(l.program_dir, custom, opts.contents == Contents::Demo);
   {
-    TextFile station(l.program_dir + "zestation.dta", TextFile::Mode::Output);
+    TextFile station(l.program_dir + kStationFile, TextFile::Mode::Output);
     station.write(kStationSettings);
   }
 
