@@ -92,7 +92,6 @@ class CodeJob {
   int mp_ = 0;
   RecordFile codes_;
   std::optional<tc::DescriptionFile> desc_;
-  std::int64_t header_count_ = 0;
   std::int64_t count_ = 0;
   std::vector<std::string> alpha_;  // entry n: alpha code of code n, "~~~" when free
   bool ledger_ = false;             // the account fields apply
@@ -314,7 +313,9 @@ Verdict CodeJob::account_field(int) {
   return Verdict::Accept;
 }
 
-std::string wrap_line_impl(std::string& line, std::string& next) {
+}  // namespace
+
+std::string wrap_line(std::string& line, std::string& next) {
   line.resize(tc::kLineWidth, ' ');
   next.resize(tc::kLineWidth, ' ');
   const std::size_t i = line.find_last_of(":; .,/-");
@@ -326,6 +327,8 @@ std::string wrap_line_impl(std::string& line, std::string& next) {
   return tail;
 }
 
+namespace {
+
 void CodeJob::wrap(int f) {
   term::EditResult& r = form_.result();
   // Only a line typed to its end wraps; a line left with back-up, escape or
@@ -334,7 +337,7 @@ void CodeJob::wrap(int f) {
   const Field next_field = form_.binding(f + 1);
   std::string line = r.value;
   std::string next = form_.record().raw(next_field);
-  const std::string tail = wrap_line_impl(line, next);
+  const std::string tail = wrap_line(line, next);
   if (tail.empty()) return;
   r.value = line;
   form_.show_value(f, line);
@@ -392,8 +395,8 @@ void CodeJob::save(int n) {
     // stands on file, read again and written back under the system lock.
     const std::string& network = state().network_type;
     lock(1, network);
-    header_count_ = desc_->header_count();
-    tc::write_code(codes_, n, code, description_, *desc_, header_count_);
+    std::int64_t header_count = desc_->header_count();
+    tc::write_code(codes_, n, code, description_, *desc_, header_count);
     unlock(1, network);
   }
   alpha_[static_cast<std::size_t>(n)] = code.raw(tc::kAlpha);
@@ -456,7 +459,6 @@ void CodeJob::run() {
   count_ = st.code_count;
   codes_ = open_counted(j.code_file, kCodeLength, count_);
   desc_.emplace(st.data_path);
-  header_count_ = desc_->header_count();
   ledger_ = st.ledger_interface != "N";
   if (ledger_) {
     PlaceScope place(places::kEdetcCodeAccounts);
@@ -493,8 +495,6 @@ void CodeJob::run() {
 }
 
 }  // namespace
-
-std::string wrap_line(std::string& line, std::string& next) { return wrap_line_impl(line, next); }
 
 void run_transaction_codes() {
   CodeJob code_job;

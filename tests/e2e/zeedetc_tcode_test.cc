@@ -201,9 +201,10 @@ TEST_F(Codes, TypeBillCodeAndClassRules) {
     auto shots = EdetcOffice::screens(r);
     ASSERT_GE(shots.size(), 1u);
     EXPECT_EQ(shots[0].bells, c.bells) << shots[0].dump();
-    if (c.message_pos != 0)
+    if (c.message_pos != 0) {
       EXPECT_EQ(shots[0].text_at(c.message_pos, static_cast<int>(c.message.size()) + 1), c.message + " ")
           << shots[0].dump();
+    }
   }
 }
 
