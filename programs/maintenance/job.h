@@ -24,10 +24,9 @@ namespace zelt::edetc {
 struct Job {
   // Data file names (data_path + name), the customization file (current
   // directory) and the ledger product's account files (ledger_path + name).
-  std::string code_file, code_desc_file, code_key_file;
+  std::string code_file, code_key_file;
   std::string timekeeper_file, timekeeper_prod_file, timekeeper_key_file;
   std::string category_file, category_prod_file, level_file;
-  std::string log_file, category_matrix_file, code_matrix_file;
   std::string client_file, client_key_file, fee_file, cost_file;
   std::string custom_file;
   std::string account_key_file, account_file;
@@ -38,15 +37,11 @@ struct Job {
   int current_year = 0;
   int adjusted_month = 0;  // C, plus 12 when B > C
   int start_year = 0;      // Y, minus 1 when B > C (-1 becomes 99)
-  std::string start_text;  // B and the start year as MM/YY
 
   // Configured maxima from system log record 4.
   int timekeeper_max = 0;
   int category_max = 0;
   int code_max = 0;
-
-  // The empty productivity record: twelve blocks of nine MBF zeros.
-  Record empty_productivity;
 };
 
 Job& job();

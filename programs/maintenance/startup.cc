@@ -99,7 +99,6 @@ void prepare_names() {
   Job& j = job();
   auto data = [&](const char* name) { return st.data_path + name; };
   j.code_file = data("zntcode.dta");
-  j.code_desc_file = data("zntcdesc.dta");
   j.code_key_file = data("zntcode.key");
   j.timekeeper_file = data("znempl.dta");
   j.timekeeper_prod_file = data("znemplpr.dta");
@@ -107,9 +106,6 @@ void prepare_names() {
   j.category_file = data("zncat.dta");
   j.category_prod_file = data("zncatpr.dta");
   j.level_file = data("znlevel.dta");
-  j.log_file = data("znlog.dta");
-  j.category_matrix_file = data("zncprod.dta");
-  j.code_matrix_file = data("zntprod.dta");
   j.client_file = data("znclient.dta");
   j.client_key_file = data("znclient.key");
   j.fee_file = data("znfee.dta");
@@ -129,7 +125,6 @@ void set_reporting_year(const std::string& month_year, int begin_month) {
   j.adjusted_month = j.current_month + (before ? 12 : 0);
   j.start_year = j.current_year - (before ? 1 : 0);
   if (j.start_year == -1) j.start_year = 99;
-  j.start_text = two_digits(begin_month) + "/" + two_digits(j.start_year);
 }
 
 void start_up() {
@@ -144,8 +139,6 @@ void start_up() {
   rs.form_feed = "Y";
   rs.display = "N";
   rs.headings = "Y";
-
-  j.empty_productivity = data::masters::empty_productivity();
 
   set_place(places::kEdetcStartLog);
   {
