@@ -144,12 +144,7 @@ BlockEntry BlockIndex::entry_at(std::int64_t k) const {
   return e;
 }
 
-void BlockIndex::store(std::int64_t k, const BlockEntry& e) {
-  if (k < 1) fail(5, file_.path() + ": key entry " + std::to_string(k));
-  std::int64_t r = record_of(k);
-  // Key records are added in ascending order, so the file never has a gap.
-  if (file_.count() < r - 1) file_.extend_to(r - 1, Record(kRecordLength));
-  Record rec = file_.read(r);
+std::string BlockIndex::slot_bytes(const BlockEntry& e) const {
   Record slot(kEntryLength, '\0');
   if (kind_ == KeyKind::Number) {
     slot.set_number(kNumberKey, e.key.number);
@@ -157,15 +152,36 @@ void BlockIndex::store(std::int64_t k, const BlockEntry& e) {
     slot.set_text(kTextKey, e.key.text);
   }
   slot.set_number(kRecordNumber, e.record);
-  rec.put(offset_of(k), slot.bytes());
+  return slot.bytes();
+}
+
+Record BlockIndex::record_for(std::int64_t r) {
+  // Key records are added in ascending order, so the file never has a gap.
+  if (file_.count() < r - 1) file_.extend_to(r - 1, Record(kRecordLength));
+  return file_.read(r);
+}
+
+void BlockIndex::store(std::int64_t k, const BlockEntry& e) {
+  if (k < 1) fail(5, file_.path() + ": key entry " + std::to_string(k));
+  const std::int64_t r = record_of(k);
+  Record rec = record_for(r);
+  rec.put(offset_of(k), slot_bytes(e));
   file_.write(r, rec);
 }
 
+// Each key record is read and written once for all the entries it takes;
+// the slots after the last entry keep what they held.
 void BlockIndex::rewrite(const std::vector<BlockEntry>& entries) {
   if (file_.count() < 1) write_header(Record(kRecordLength));
-  std::int64_t k = 0;
-  for (const BlockEntry& e : entries) store(++k, e);
-  set_entry_count(k);
+  const auto n = static_cast<std::int64_t>(entries.size());
+  for (std::int64_t k = 1; k <= n;) {
+    const std::int64_t r = record_of(k);
+    Record rec = record_for(r);
+    for (; k <= n && record_of(k) == r; ++k)
+      rec.put(offset_of(k), slot_bytes(entries[static_cast<std::size_t>(k - 1)]));
+    file_.write(r, rec);
+  }
+  set_entry_count(n);
 }
 
 int BlockIndex::compare(const BlockKey& a, const BlockKey& b) const {

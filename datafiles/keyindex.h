@@ -151,6 +151,10 @@ class BlockIndex {
  private:
   // Entry k, 1 <= k <= N, read from its record without looking at N again.
   BlockEntry entry_at(std::int64_t k) const;
+  // The 16 bytes of an entry.
+  std::string slot_bytes(const BlockEntry& e) const;
+  // Key record r as it stands, the file first extended to record r - 1.
+  Record record_for(std::int64_t r);
 
   RecordFile file_;
   KeyKind kind_ = KeyKind::Number;
