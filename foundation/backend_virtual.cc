@@ -175,11 +175,8 @@ void VirtualBackend::cursor_shape(bool insert) { insert_cursor_ = insert; }
 
 void VirtualBackend::hand_over(const Cell (&grid)[kRows][kCols], int row, int col) {
   present(grid, row, col);
-  ++handovers_;
   take_snapshot();
 }
-
-void VirtualBackend::add_keys(std::string_view key_script) { script_ += key_script; }
 
 VirtualBackend* install_virtual_screen(std::string key_script, std::string program) {
   auto backend = std::make_unique<VirtualBackend>(std::move(program), std::move(key_script));

@@ -58,13 +58,10 @@ class VirtualBackend : public Backend {
   void cursor_shape(bool insert) override;
   void hand_over(const Cell (&grid)[kRows][kCols], int row, int col) override;
 
-  // More keys at the end of the script.
-  void add_keys(std::string_view key_script);
   bool keys_left() const { return pos_ < script_.size() || armed_; }
   int bells() const { return bells_; }             // since the last snapshot
   int total_bells() const { return total_bells_; }
   bool insert_cursor() const { return insert_cursor_; }
-  int handovers() const { return handovers_; }
   const std::string& program() const { return program_; }
   // The screen as last shown, as snapshot text (does not count as a snapshot).
   std::string snapshot() const;
@@ -97,7 +94,6 @@ class VirtualBackend : public Backend {
   int row_ = 1, col_ = 0;
   int bells_ = 0, total_bells_ = 0;
   bool insert_cursor_ = false;
-  int handovers_ = 0;
   bool armed_ = false;
   int armed_key_ = 0;
   int armed_looks_ = 0;
