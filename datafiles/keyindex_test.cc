@@ -175,6 +175,24 @@ TEST(BlockIndex, EntriesLieSixteenToARecordBehindTheHeader) {
   EXPECT_EQ(ix.fetch(16).record, -16);  // heading/total/comment account
 }
 
+TEST(BlockIndex, ShorterRewriteKeepsTheSlotsAndRecordsAfterItsEntries) {
+  TempDir dir;
+  std::vector<std::pair<double, double>> old_entries;
+  for (int k = 1; k <= 40; ++k) old_entries.push_back({10.0 * k, k});
+  number_index(dir, old_entries);
+  const std::string before = read_file(dir.file("k4mstr.key"));
+  // 18 entries: all of record 2, two slots of record 3.
+  std::vector<std::pair<double, double>> new_entries;
+  for (int k = 1; k <= 18; ++k) new_entries.push_back({5.0 * k, 100 + k});
+  number_index(dir, new_entries);
+  const std::string after = read_file(dir.file("k4mstr.key"));
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after.substr(0, 8), "      18");
+  EXPECT_EQ(after.substr(256 + 15 * 16, 16), dbl(80) + dbl(116));  // entry 16
+  EXPECT_EQ(after.substr(512 + 16, 16), dbl(90) + dbl(118));       // entry 18
+  EXPECT_EQ(after.substr(512 + 32), before.substr(512 + 32));      // entries 19-40 as they were
+}
+
 TEST(BlockIndex, PastTheEndReadsAsAKeyAboveEveryKey) {
   TempDir dir;
   BlockIndex num = number_index(dir, {{5, 1}, {9, 2}});
