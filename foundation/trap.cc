@@ -69,10 +69,7 @@ void retry_prompt(const Error& e) {
   } catch (const std::exception&) {
     term::escape_flag() = true;  // the prompt itself failed: go to the menu
   }
-  if (term::escape_flag()) {
-    close_all_files();
-    return_to_menu();
-  }
+  if (term::escape_flag()) return_to_menu();  // closes all files first
 }
 
 void general_error(const Error& e) {
@@ -95,8 +92,7 @@ void general_error(const Error& e) {
   } catch (const std::exception&) {
     // The error screen could not be shown; the menu is still the way out.
   }
-  close_all_files();
-  return_to_menu();
+  return_to_menu();  // closes all files first
 }
 
 void return_to_menu() {
