@@ -97,12 +97,10 @@ void run_begin_month() {
     const int n_adjusted = b > n ? n + 12 : n;
     s.normal();
     s.write_at(1800, std::string(78, ' '));
-    if (j.adjusted_month < n_adjusted) {
-      case_a = true;
-      shift = n_adjusted - b;
-    } else {
-      case_a = false;
-      shift = n_adjusted - b;
+    // Case A: the new reporting year starts before the current one.
+    case_a = j.adjusted_month < n_adjusted;
+    shift = n_adjusted - b;
+    if (!case_a) {
       std::string note = dropped_months_note(b, j.start_year, shift);
       note.resize(72, ' ');
       s.highlight_blink();
