@@ -12,6 +12,7 @@
 
 #include "datafiles/build_masters.h"
 #include "datafiles/config.h"
+#include "datafiles/keyindex.h"
 #include "datafiles/masters.h"
 #include "datafiles/syslog.h"
 #include "foundation/record_file.h"
@@ -86,6 +87,15 @@ class EdetcOffice {
   void write_record(const std::string& name, int length, int n, const std::string& bytes) const {
     RecordFile f(data() + name, length);
     f.write(n, Record(bytes));
+  }
+
+  // The entries of a code index (zntcode.key, znempl.key) as "code:record"
+  // texts.
+  std::vector<std::string> index(const std::string& key_name) const {
+    std::vector<std::string> out;
+    for (const auto& e : data::read_code_index(data() + key_name))
+      out.push_back(e.code + ":" + std::to_string(e.record));
+    return out;
   }
 
   // The snapshots that zeedetc wrote in a run.

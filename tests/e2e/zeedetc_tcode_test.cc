@@ -55,12 +55,7 @@ class Codes : public ::testing::Test {
   std::string codes() const { return office.data_bytes(tc::kFileName); }
   std::string desc() const { return office.data_bytes(tc::kDescFileName); }
   // The entries of zntcode.key as "code:record" texts.
-  std::vector<std::string> index() const {
-    std::vector<std::string> out;
-    for (const auto& e : data::read_code_index(office.data() + tc::kKeyFileName))
-      out.push_back(e.code + ":" + std::to_string(e.record));
-    return out;
-  }
+  std::vector<std::string> index() const { return office.index(tc::kKeyFileName); }
   RunResult run(const std::string& keys) const {
     RunResult r = office.job(2, keys);
     EXPECT_EQ(r.status, 0) << r.err;

@@ -61,12 +61,7 @@ class Keepers : public ::testing::Test {
   std::string files() const {
     return office.data_bytes(masters::kTimekeeperFile) + office.data_bytes(masters::kTimekeeperProductivityFile);
   }
-  std::vector<std::string> index() const {
-    std::vector<std::string> out;
-    for (const auto& e : data::read_code_index(office.data() + masters::kTimekeeperKeyFile))
-      out.push_back(e.code + ":" + std::to_string(e.record));
-    return out;
-  }
+  std::vector<std::string> index() const { return office.index(masters::kTimekeeperKeyFile); }
   RunResult run(const std::string& keys) const {
     RunResult r = office.job(1, keys);
     EXPECT_EQ(r.status, 0) << r.err;
