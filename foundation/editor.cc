@@ -408,13 +408,18 @@ void pause() {
     sc.write_at(2200, "DEPRESS ANY KEY TO CONTINUE");
     sc.normal();
   }
+  wait_any_key();
+  if (prompt) sc.write_at(2200, std::string(70, ' '));
+}
+
+void wait_any_key() {
+  Screen& sc = screen();
   for (;;) {
     int k = sc.read_key();
     if (k == 31) continue;
     if (k == g_keys.escape) g_escape = true;
-    break;
+    return;
   }
-  if (prompt) sc.write_at(2200, std::string(70, ' '));
 }
 
 EditResult ask_yes_no(int prompt_pos, std::string_view prompt, int answer_pos,

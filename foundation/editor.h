@@ -66,6 +66,8 @@ void check_interruption();
 // Pause: "DEPRESS ANY KEY TO CONTINUE" at 2200 when the report goes to the
 // printer or is not displayed; escape sets the escape flag.
 void pause();
+// Waits for any key but code 31; the escape key sets the escape flag.
+void wait_any_key();
 
 // Ask yes/no: prompt at prompt_pos, a one-character "A" field at answer_pos,
 // repeated until "Y" or "N" (lower case taken as upper).  Back-up and escape

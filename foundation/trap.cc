@@ -34,16 +34,6 @@ void start_menu(const std::string& name) {
   start_program(name);
 }
 
-// Waits for any key but code 31; the escape key sets the escape flag.
-void wait_for_retry_key() {
-  for (;;) {
-    int k = term::screen().read_key();
-    if (k == 31) continue;
-    if (k == term::key_codes().escape) term::escape_flag() = true;
-    return;
-  }
-}
-
 }  // namespace
 
 void install_trap() { set_retry_handler(&retry_prompt); }
@@ -64,7 +54,7 @@ void retry_prompt(const Error& e) {
     }
     sc.write(message);
     sc.normal();
-    wait_for_retry_key();
+    term::wait_any_key();
     if (printing) sc.write_at(2200, std::string(70, ' '));
   } catch (const std::exception&) {
     term::escape_flag() = true;  // the prompt itself failed: go to the menu
