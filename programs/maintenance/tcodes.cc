@@ -436,7 +436,7 @@ void CodeJob::update_unbilled(char type, char cls, bool type_changed, bool class
   std::int64_t m = 0;
   {
     RecordFile key(j.client_key_file, data::BlockIndex::kRecordLength, OpenMode::ReadOnly);
-    m = static_cast<std::int64_t>(std::max(0.0, key.read(1).number(data::client_key::kCosts)));
+    m = data::counters_from(key.read(1)).costs;
   }
   show_at(mp_ + 16, number_to_text(static_cast<double>(m)));
   namespace cost = data::cost;

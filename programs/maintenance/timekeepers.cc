@@ -136,9 +136,9 @@ bool KeeperJob::active_records() {
   std::int64_t clients = 0, fees = 0;
   {
     RecordFile key(j.client_key_file, data::BlockIndex::kRecordLength, OpenMode::ReadOnly);
-    const Record header = key.read(1);
-    clients = static_cast<std::int64_t>(std::max(0.0, header.number(data::client_key::kClients)));
-    fees = static_cast<std::int64_t>(std::max(0.0, header.number(data::client_key::kFees)));
+    const data::ClientCounters counters = data::counters_from(key.read(1));
+    clients = counters.clients;
+    fees = counters.fees;
   }
   std::string role;
   if (clients > 0) {
