@@ -215,7 +215,11 @@ SharedState SharedState::load(const std::string& path) {
 void SharedState::save(const std::string& path) const {
   // The new state is complete on the disk before it takes the old one's name,
   // so a failure leaves the earlier state file whole.
-  const std::string temp = path + ".tmp" + std::to_string(::getpid());
+  // The temporary name carries the host as well as the process, so that two
+  // work stations writing beside each other on a shared disk never meet.
+  char host[64] = "";
+  ::gethostname(host, sizeof host - 1);
+  const std::string temp = path + ".tmp" + std::string(host) + "." + std::to_string(::getpid());
   try {
     TextFile out(temp, TextFile::Mode::Output);
     out.write(serialize());
