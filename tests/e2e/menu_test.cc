@@ -72,7 +72,7 @@ TEST_F(MenuTest, FirstStartFillsTheStateFromTheConfiguration) {
   EXPECT_EQ(menu.trimmed_at(2118, 16), "DATE: 03/31/25");
   EXPECT_EQ(menu.fg_at(603), 15);  // choice numbers in the highlight colour
   EXPECT_EQ(menu.fg_at(607), 7);   // their names in the normal colour
-  EXPECT_EQ(menu.cursor_row * 100 + menu.cursor_col, 1520);
+  EXPECT_EQ(menu.cursor(), 1520);
 }
 
 TEST_F(MenuTest, StationSettingsOverrideTheDefaultsAndBadLinesAreShown) {
@@ -238,7 +238,7 @@ TEST_F(MenuTest, BadChoicesAreRefusedAndLeavingIsConfirmed) {
   }
   EXPECT_EQ(s[2].trimmed_at(1703, 76), "LEAVE ZELT? (Y/N): .");  // a one-key answer
   EXPECT_EQ(s[3].trimmed_at(1703, 76), "");
-  EXPECT_EQ(s[3].cursor_row * 100 + s[3].cursor_col, 1520);
+  EXPECT_EQ(s[3].cursor(), 1520);
 }
 
 TEST_F(MenuTest, ABrokenCustomizationFileEndsTheMenuWithAnInstruction) {

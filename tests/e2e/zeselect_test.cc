@@ -61,8 +61,6 @@ class SelectTest : public ::testing::Test {
   Installation inst;
 };
 
-int cursor(const Snapshot& s) { return s.cursor_row * 100 + s.cursor_col; }
-
 TEST_F(SelectTest, SelectionScreenShowsTheCurrentPrinters) {
   RunResult r = select("{SNAP}{ESC}");
   const Snapshot& s = r.nth("zeselect", 0);
@@ -76,7 +74,7 @@ TEST_F(SelectTest, SelectionScreenShowsTheCurrentPrinters) {
   EXPECT_EQ(s.trimmed_at(1100, 80), "REPORT PRINTER:");
   EXPECT_EQ(s.trimmed_at(1200, 80), "STATEMENT PRINTER:");
   EXPECT_EQ(s.trimmed_at(2317, 60), kHint);
-  EXPECT_EQ(cursor(s), 1119);
+  EXPECT_EQ(s.cursor(), 1119);
   expect_printers(2, 3);
 }
 
@@ -95,28 +93,28 @@ TEST_F(SelectTest, DefinedAndUndefinedNumbers) {
   EXPECT_EQ(s[0].bells, 1);
   EXPECT_EQ(s[0].fg_at(1122), 15);
   EXPECT_EQ(s[0].trimmed_at(2317, 60), kHint);
-  EXPECT_EQ(cursor(s[0]), 1119);
+  EXPECT_EQ(s[0].cursor(), 1119);
 
   EXPECT_EQ(s[1].text_at(1119, 20), " 4 *** UNDEFINED ***");
   EXPECT_EQ(s[1].bells, 1);
   EXPECT_EQ(s[1].trimmed_at(2300, 80), "");
-  EXPECT_EQ(cursor(s[1]), 1119);
+  EXPECT_EQ(s[1].cursor(), 1119);
 
   EXPECT_EQ(s[2].text_at(1119, 33), " 3 " + std::string("LPT 3 LASER").append(19, ' '));
   EXPECT_EQ(s[2].bells, 0);
   EXPECT_EQ(s[2].fg_at(1120), 15);  // the number in the highlight colour
   EXPECT_EQ(s[2].fg_at(1122), 7);   // the description in the normal colour
   EXPECT_EQ(s[2].trimmed_at(2317, 60), kHint);
-  EXPECT_EQ(cursor(s[2]), 1219);
+  EXPECT_EQ(s[2].cursor(), 1219);
 
   EXPECT_EQ(s[3].text_at(1219, 20), " 8 *** UNDEFINED ***");
   EXPECT_EQ(s[3].bells, 1);
   EXPECT_EQ(s[3].trimmed_at(2317, 60), kHint);
-  EXPECT_EQ(cursor(s[3]), 1219);
+  EXPECT_EQ(s[3].cursor(), 1219);
 
   EXPECT_EQ(s[4].trimmed_at(1219, 40), " 5 STATEMENT NETWORK LASER FRONT");
   EXPECT_EQ(s[4].trimmed_at(1400, 80), "OK? (Y/N):");
-  EXPECT_EQ(cursor(s[4]), 1411);
+  EXPECT_EQ(s[4].cursor(), 1411);
   expect_printers(3, 5);
 }
 
@@ -147,18 +145,18 @@ TEST_F(SelectTest, ListWithEscapeAndWithAPick) {
     EXPECT_EQ(list.text_at(600 + 100 * static_cast<int>(k), 47), lines[k]) << "line " << k;
   EXPECT_EQ(list.trimmed_at(1300, 80), "");
   EXPECT_EQ(list.trimmed_at(1400, 80), "Select Printer (1-15, ESC-return to printer selection): 01");
-  EXPECT_EQ(cursor(list), 1456);
+  EXPECT_EQ(list.cursor(), 1456);
 
   EXPECT_EQ(s[1].trimmed_at(1100, 80), "REPORT PRINTER:") << s[1].dump();
   EXPECT_EQ(s[1].trimmed_at(2317, 60), kHint);
-  EXPECT_EQ(cursor(s[1]), 1119);
+  EXPECT_EQ(s[1].cursor(), 1119);
 
   EXPECT_TRUE(s[2].contains("AVAILABLE REPORT PRINTERS")) << s[2].dump();
   EXPECT_EQ(s[2].bells, 1);
-  EXPECT_EQ(cursor(s[2]), 1456);
+  EXPECT_EQ(s[2].cursor(), 1456);
 
   EXPECT_EQ(s[3].trimmed_at(1119, 40), " 2 LPT 2 WIDE CARRIAGE") << s[3].dump();
-  EXPECT_EQ(cursor(s[3]), 1219);
+  EXPECT_EQ(s[3].cursor(), 1219);
   expect_printers(2, 9);
 }
 
@@ -176,7 +174,7 @@ TEST_F(SelectTest, FullListHasNoNextScreen) {
   EXPECT_EQ(s[0].trimmed_at(2100, 80), "");
   EXPECT_EQ(s[0].trimmed_at(2200, 80), "Select Printer (1-15, ESC-return to printer selection): 01");
   EXPECT_EQ(s[0].bells, 1);
-  EXPECT_EQ(cursor(s[0]), 2256);
+  EXPECT_EQ(s[0].cursor(), 2256);
   EXPECT_EQ(s[1].trimmed_at(1119, 40), "15 PRINTER 15");
   expect_printers(15, 1);
 }
@@ -219,13 +217,13 @@ TEST_F(SelectTest, NoAtTheConfirmationKeepsTheTypedNumbers) {
   RunResult r = select("3{ENTER}5{ENTER}n{ENTER}{SNAP}{ENTER}{SNAP}6{ENTER}Y{ENTER}");
   std::vector<Snapshot> s = screens(r);
   ASSERT_GE(s.size(), 2u);
-  EXPECT_EQ(cursor(s[0]), 1119) << s[0].dump();
+  EXPECT_EQ(s[0].cursor(), 1119) << s[0].dump();
   EXPECT_EQ(s[0].text_at(1119, 14), " 3 LPT 3 LASER");
   EXPECT_EQ(s[0].trimmed_at(1219, 40), " 5 STATEMENT NETWORK LASER FRONT");
   EXPECT_EQ(s[0].trimmed_at(1400, 80), "OK? (Y/N): N");
   EXPECT_EQ(s[0].trimmed_at(2317, 60), kHint);
   // Enter keeps the report printer; the statement printer is asked again.
-  EXPECT_EQ(cursor(s[1]), 1219);
+  EXPECT_EQ(s[1].cursor(), 1219);
   EXPECT_EQ(s[1].text_at(1119, 14), " 3 LPT 3 LASER");
   expect_printers(3, 6);
 }

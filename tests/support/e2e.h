@@ -89,6 +89,8 @@ struct Snapshot {
   bool contains(const std::string& text) const;
   // Position (row * 100 + column) of the first occurrence of `text`, 0 if none.
   int find(const std::string& text) const;
+  // The cursor as a screen position (row * 100 + column).
+  int cursor() const { return cursor_row * 100 + cursor_col; }
   // The 25 rows joined by newlines: for failure messages.
   std::string dump() const;
 };
