@@ -11,6 +11,7 @@
 // text or digit field that happens to read like the next amount's minor
 // units (" 5" before a rate of 5 cents) changes nothing.
 #include "foundation/editor.h"
+#include "foundation/shared_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,6 +182,13 @@ bool character_ok(const EditRequest& req, const std::string& b, int c, int k, do
 }
 
 }  // namespace
+
+void set_key_codes_from(const SharedState& s) {
+  const KeyCodes defaults;
+  auto pick = [](int code, int fallback) { return code != 0 ? code : fallback; };
+  set_key_codes({pick(s.back_key, defaults.back), pick(s.forward_key, defaults.forward),
+                 pick(s.insert_key, defaults.insert), pick(s.escape_key, defaults.escape)});
+}
 
 void set_key_codes(const KeyCodes& keys) { g_keys = keys; }
 const KeyCodes& key_codes() { return g_keys; }

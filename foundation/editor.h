@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+namespace zelt {
+struct SharedState;
+}
+
 namespace zelt::term {
 
 struct EditRequest {
@@ -47,6 +51,8 @@ struct KeyCodes {
   int escape = 27;
 };
 void set_key_codes(const KeyCodes& keys);
+// The key codes of the shared state; a code of 0 keeps its default.
+void set_key_codes_from(const SharedState& s);
 const KeyCodes& key_codes();
 
 // Edits the field of `req` on the program's screen.

@@ -27,7 +27,6 @@ namespace {
 
 constexpr const char* kVersion = "3.5.0";
 
-int or_default(int code, int fallback) { return code != 0 ? code : fallback; }
 
 void print_help(const ProgramInfo& info) {
   std::printf("%s - %s\n\n%s\n\n", info.name.c_str(), info.description.c_str(),
@@ -92,12 +91,7 @@ int program_main(int argc, char** argv, const ProgramInfo& info, void (*job)()) 
   set_place(places::kProgramStart);
   const SharedState& s = state();
   constants() = run_startup_block(s);
-  term::KeyCodes keys;
-  keys.back = or_default(s.back_key, 8);
-  keys.forward = or_default(s.forward_key, 9);
-  keys.insert = or_default(s.insert_key, 22);
-  keys.escape = or_default(s.escape_key, 27);
-  term::set_key_codes(keys);
+  term::set_key_codes_from(s);
 
   try {
     term::open_program_screen(info.name);

@@ -219,9 +219,7 @@ void run_menu() {
   std::vector<std::string> warnings = fill_state(s);
   constants() = run_startup_block(s);
   term::screen().set_colours_from(s);
-  auto key = [](int code, int fallback) { return code != 0 ? code : fallback; };
-  term::set_key_codes({key(s.back_key, 8), key(s.forward_key, 9), key(s.insert_key, 22),
-                       key(s.escape_key, 27)});
+  term::set_key_codes_from(s);
 
   draw_menu(warnings);
   term::EditRequest req;
