@@ -202,9 +202,15 @@ TEST(ProgramMain, CommandLine) {
     std::string out = ::testing::internal::GetCapturedStdout();
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, c.status) << c.args[0];
-    if (c.args[0] == "--version") EXPECT_NE(out.find("zetest"), std::string::npos);
-    if (c.args[0] == "--help" && status == 0) EXPECT_NE(out.find("a program of the tests"), std::string::npos);
-    if (status == 2) EXPECT_NE(err.find("usage: zetest"), std::string::npos);
+    if (c.args[0] == "--version") {
+      EXPECT_NE(out.find("zetest"), std::string::npos);
+    }
+    if (c.args[0] == "--help" && status == 0) {
+      EXPECT_NE(out.find("a program of the tests"), std::string::npos);
+    }
+    if (status == 2) {
+      EXPECT_NE(err.find("usage: zetest"), std::string::npos);
+    }
   }
 }
 
