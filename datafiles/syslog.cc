@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/startup.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
 
@@ -96,10 +97,8 @@ void SystemLog::set_current_month(int month, int year) {
 std::string SystemLog::date_cleared() const { return read(kMonthRecord).raw(kDateCleared); }
 
 void SystemLog::set_date_cleared(const std::string& today) {
-  std::string t = today;
-  t.resize(6, ' ');
   Record r = read(kMonthRecord);
-  r.set_text(kDateCleared, t.substr(0, 2) + "/" + t.substr(2, 2) + "/" + t.substr(4, 2));
+  r.set_text(kDateCleared, date_with_slashes(today));
   write(kMonthRecord, r);
 }
 

@@ -38,4 +38,9 @@ std::string today_mmddyy() {
   return buf;
 }
 
+std::string date_with_slashes(std::string mmddyy) {
+  mmddyy.resize(6, ' ');
+  return mmddyy.substr(0, 2) + "/" + mmddyy.substr(2, 2) + "/" + mmddyy.substr(4, 2);
+}
+
 }  // namespace zelt

@@ -37,4 +37,7 @@ Constants& constants();
 // can be repeated exactly), else the date of the clock.
 std::string today_mmddyy();
 
+// MMDDYY as MM/DD/YY; a shorter text is filled with blanks to six first.
+std::string date_with_slashes(std::string mmddyy);
+
 }  // namespace zelt

@@ -105,8 +105,7 @@ void write_value(int pos, const std::string& name, const std::string& value) {
 }
 
 std::string date_text(const std::string& mmddyy) {
-  if (mmddyy.size() != 6) return mmddyy;
-  return mmddyy.substr(0, 2) + "/" + mmddyy.substr(2, 2) + "/" + mmddyy.substr(4, 2);
+  return mmddyy.size() == 6 ? zelt::date_with_slashes(mmddyy) : mmddyy;
 }
 
 void draw_menu(const std::vector<std::string>& warnings) {

@@ -65,8 +65,7 @@ std::string fixed2(double minor_units) {
 }
 
 std::string date_text(const std::string& mmddyy) {
-  if (mmddyy.size() != 6) return mmddyy;
-  return mmddyy.substr(0, 2) + "/" + mmddyy.substr(2, 2) + "/" + mmddyy.substr(4, 2);
+  return mmddyy.size() == 6 ? zelt::date_with_slashes(mmddyy) : mmddyy;
 }
 
 // One line of the list: entry, fee record, client, date, timekeeper, hours,

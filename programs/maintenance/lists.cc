@@ -32,9 +32,7 @@ using term::screen;
 std::string g_order = "N";
 
 std::string report_date() {
-  std::string t = state().today;
-  t.resize(6, ' ');
-  return t.substr(0, 2) + "/" + t.substr(2, 2) + "/" + t.substr(4, 2);
+  return date_with_slashes(state().today);
 }
 
 std::string right3(std::int64_t n) {
