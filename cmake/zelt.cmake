@@ -43,6 +43,37 @@ function(zelt_program name)
   add_executable(${name} ${Z_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${Z_DEPS})
   add_dependencies(zelt_all_programs ${name})
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  zelt_manual_page(${name})
+endfunction()
+
+# zelt_manual_page(name): man/man1/<name>.1 in the build folder, made by
+# help2man from the program's --help and --version, with the hand-written
+# sections of docs/man/<name>.h2m (name line, description, files, see
+# also) when that file exists; installed under share/man/man1.
+function(zelt_manual_page name)
+  if(NOT ZELT_MANUAL_PAGES)
+    return()
+  endif()
+  set(_out ${CMAKE_BINARY_DIR}/man/man1/${name}.1)
+  set(_inc ${PROJECT_SOURCE_DIR}/docs/man/${name}.h2m)
+  set(_args --no-info --section=1 "--manual=ZELT for Linux")
+  set(_deps ${name})
+  if(EXISTS ${_inc})
+    list(APPEND _args --include=${_inc})
+    list(APPEND _deps ${_inc})
+  else()
+    list(APPEND _args --include=${PROJECT_SOURCE_DIR}/docs/man/common.h2m)
+    list(APPEND _deps ${PROJECT_SOURCE_DIR}/docs/man/common.h2m)
+  endif()
+  add_custom_command(OUTPUT ${_out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man/man1
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${HELP2MAN} ${_args} -o ${_out} $<TARGET_FILE:${name}>
+    DEPENDS ${_deps}
+    COMMENT "Manual page of ${name}"
+    VERBATIM)
+  add_custom_target(${name}_manual ALL DEPENDS ${_out})
+  install(FILES ${_out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 
 # Adds every sub-folder of the current folder that has a CMakeLists.txt.

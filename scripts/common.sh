@@ -29,5 +29,5 @@ build() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
-BASE_PACKAGES=(g++ cmake make pkg-config libncurses-dev)
-TEST_PACKAGES=(libgtest-dev libvterm-dev libbenchmark-dev)
+BASE_PACKAGES=(g++ cmake make pkg-config libncurses-dev help2man)
+TEST_PACKAGES=(libgtest-dev libvterm-dev libbenchmark-dev man-db)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/error.h"
+#include "foundation/program.h"
 #include "tools/dump/catalog.h"
 #include "tools/dump/check.h"
 #include "tools/dump/dump.h"
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (a == "--version") {
-      std::cout << "zedump (ZELT for Linux) 3.5\n";
+      std::cout << zelt::version_text("zedump") << "\n";
       return 0;
     }
     if (a == "--check") {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/error.h"
+#include "foundation/program.h"
 #include "tools/setup/setup.h"
 
 namespace {
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     } else if (a == "--version") {
-      std::cout << "zesetup (ZELT for Linux) 3.5\n";
+      std::cout << zelt::version_text("zesetup") << "\n";
       return 0;
     } else if (a == "--demo" || a == "--large") {
       Contents c = a == "--demo" ? Contents::Demo : Contents::Large;
