@@ -430,28 +430,4 @@ void wait_any_key() {
   }
 }
 
-EditResult ask_yes_no(int prompt_pos, std::string_view prompt, int answer_pos,
-                      std::string_view start_answer, bool escape_allowed) {
-  Screen& sc = screen();
-  sc.normal();
-  sc.write_at(prompt_pos, prompt);
-  EditRequest req;
-  req.position = answer_pos;
-  req.type = "A";
-  req.width = 1;
-  req.value = std::string(start_answer);
-  EditResult res;
-  for (;;) {
-    req.escape_allowed = escape_allowed;
-    edit_field(req, res);
-    if (res.back_up || res.escape) return res;
-    unsigned char a = res.value.empty() ? ' ' : static_cast<unsigned char>(res.value[0]);
-    if (a >= 97 && a <= 122) {
-      req.value = std::string(1, static_cast<char>(a - 32));
-      display_field(req, res);
-    }
-    if (res.value == "Y" || res.value == "N") return res;
-  }
-}
-
 }  // namespace zelt::term

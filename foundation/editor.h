@@ -75,10 +75,4 @@ void pause();
 // Waits for any key but code 31; the escape key sets the escape flag.
 void wait_any_key();
 
-// Ask yes/no: prompt at prompt_pos, a one-character "A" field at answer_pos,
-// repeated until "Y" or "N" (lower case taken as upper).  Back-up and escape
-// (when req_escape) end it with the flags set in the result.
-EditResult ask_yes_no(int prompt_pos, std::string_view prompt, int answer_pos,
-                      std::string_view start_answer = " ", bool escape_allowed = false);
-
 }  // namespace zelt::term

@@ -6,6 +6,7 @@
 #include "foundation/backend_virtual.h"
 #include "foundation/report_settings.h"
 #include "foundation/screen.h"
+#include "tests/support/virtual_screen.h"
 
 namespace zelt::term {
 namespace {
@@ -31,15 +32,8 @@ struct Case {
   int want_paging;
 };
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public testing::VirtualScreenTest {
  protected:
-  VirtualBackend* vb = nullptr;
-  void start(const std::string& keys) {
-    vb = install_virtual_screen(keys);
-    set_key_codes(KeyCodes{});
-    screen().set_colours(15, 7, 1);
-    screen().clear();
-  }
   EditResult edit(EditRequest& req) {
     EditResult res;
     edit_field(req, res);
@@ -313,21 +307,6 @@ TEST_F(EditorTest, KeyCodesFromSharedState) {
   EXPECT_TRUE(res.escape);
   EXPECT_EQ(res.value, "     ");
   set_key_codes(KeyCodes{});
-}
-
-TEST_F(EditorTest, YesNoRepeatsUntilAnswerAndTakesLowerCase) {
-  start("x{ENTER}y{ENTER}");
-  EditResult res = ask_yes_no(500, "ARE YOU SURE? (Y/N):", 521);
-  EXPECT_EQ(res.value, "Y");
-  EXPECT_EQ(screen().text_at(500, 22), "ARE YOU SURE? (Y/N): Y");
-  EXPECT_EQ(vb->total_bells(), 0);
-}
-
-TEST_F(EditorTest, YesNoPassesEscapeAndBackUp) {
-  start("{ESC}");
-  EXPECT_TRUE(ask_yes_no(500, "Q (Y/N):", 509, " ", true).escape);
-  start("{BS}");
-  EXPECT_TRUE(ask_yes_no(500, "Q (Y/N):", 509).back_up);
 }
 
 TEST_F(EditorTest, PausePromptsWhenNotDisplayedAndEscapeSetsFlag) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/dialogs.h"
 #include "foundation/editor.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
@@ -160,27 +161,12 @@ int needed_length(double a, int d) {
   return (d > 0 ? d + 1 : 0) + digits + (a < 0 ? 1 : 0);
 }
 
-// One-character answer of an "A" field, turned into upper case and shown
-// again.
-std::string upper_answer(term::EditRequest& req, term::EditResult& res) {
-  std::string v = res.value.empty() ? std::string(" ") : res.value.substr(0, 1);
-  if (v[0] >= 'a' && v[0] <= 'z') v[0] = static_cast<char>(v[0] - 32);
-  req.value = v;
-  term::display_field(req, res);
+// One-character answer of an "A" field at `position`, turned into upper
+// case and shown again.
+std::string upper_answer(int position, const term::EditResult& res) {
+  const std::string v = term::upper_letters(res.value.empty() ? std::string(" ") : res.value.substr(0, 1));
+  term::show_answer(position, v);
   return v;
-}
-
-term::EditResult edit(term::EditRequest& req, int position, double width,
-                      const std::string& value, bool escape_allowed = false) {
-  req = term::EditRequest{};
-  req.position = position;
-  req.type = "A";
-  req.width = width;
-  req.value = value;
-  req.escape_allowed = escape_allowed;
-  term::EditResult res;
-  term::edit_field(req, res);
-  return res;
 }
 
 // The path test: opening prefix + file as a 128-byte record file, with the
@@ -207,7 +193,6 @@ DialogOutcome ask_destination(const DestinationDialog& o) {
   ReportSettings& rs = report_settings();
   term::Screen& sc = term::screen();
   const int q = o.position;
-  term::EditRequest req;
   term::EditResult res;
 
   enum Step { kDestination, kPath, kFormFeed, kDisplay, kHeadings, kPages } step = kDestination;
@@ -221,13 +206,13 @@ DialogOutcome ask_destination(const DestinationDialog& o) {
           sc.end_line();
           draw_destination = false;
         }
-        res = edit(req, q + 43, 1, rs.destination, o.escape_allowed);
+        res = term::ask({.position = q + 43, .start = rs.destination, .escape_allowed = o.escape_allowed});
         if (res.back_up) {
           if (o.back_up_allowed) return {false, true};
           continue;
         }
         if (res.escape) return {true, false};
-        std::string v = upper_answer(req, res);
+        std::string v = upper_answer(q + 43, res);
         if (v != "D" && v != "P" && v != "S") continue;
         rs.destination = v;
         if (v == "S") {
@@ -250,7 +235,7 @@ DialogOutcome ask_destination(const DestinationDialog& o) {
       }
       case kPath: {
         std::string start = rs.report_file.substr(0, 40);
-        res = edit(req, q + 17, 40, start);
+        res = term::ask({.position = q + 17, .width = 40, .start = start});
         if (res.back_up) {
           step = kDestination;
           draw_destination = true;
@@ -261,8 +246,7 @@ DialogOutcome ask_destination(const DestinationDialog& o) {
           if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
         name = name.substr(0, name.find(' '));
         rs.report_file = name;
-        req.value = name;
-        term::display_field(req, res);
+        term::show_answer(q + 17, name, 40);
         rs.pages = "C";
         bool names_directory = name.find_first_of("\\:/") != std::string::npos;
         rs.path_prefix = names_directory ? std::string() : state().data_path;
@@ -295,12 +279,12 @@ DialogOutcome ask_destination(const DestinationDialog& o) {
         sc.position(q + 58);
         sc.write(qn.prompt);
         sc.end_line();
-        res = edit(req, q + qn.answer, 1, *qn.value);
+        res = term::ask({.position = q + qn.answer, .start = *qn.value});
         if (res.back_up) {
           step = qn.back;
           break;
         }
-        std::string v = upper_answer(req, res);
+        std::string v = upper_answer(q + qn.answer, res);
         if (v != "Y" && v != "N") break;
         *qn.value = v;
         if (step == kHeadings) return {};
@@ -311,13 +295,13 @@ DialogOutcome ask_destination(const DestinationDialog& o) {
         sc.position(q);
         sc.write("CONTINUOUS OR SINGLE PAGES? (C/S):" + std::string(35, ' '));
         sc.end_line();
-        res = edit(req, q + 35, 1, rs.pages);
+        res = term::ask({.position = q + 35, .start = rs.pages});
         if (res.back_up) {
           step = kDestination;
           draw_destination = true;
           break;
         }
-        std::string v = upper_answer(req, res);
+        std::string v = upper_answer(q + 35, res);
         if (v != "C" && v != "S") break;
         rs.pages = v;
         bool print = rs.destination == "P";

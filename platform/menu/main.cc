@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/dialogs.h"
 #include "foundation/editor.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
@@ -173,16 +174,11 @@ bool confirm_leave() {
   const std::string prompt = "LEAVE ZELT? (Y/N):";
   scr.normal();
   scr.write_at(kMessagePos, prompt);
-  term::EditRequest req;
-  term::EditResult res;
   bool leave = false;
   for (;;) {
-    req.position = kMessagePos + static_cast<int>(prompt.size()) + 1;
-    req.type = "SA";
-    req.width = 1;
-    req.value = "";
-    req.escape_allowed = true;
-    term::edit_field(req, res);
+    const term::EditResult res = term::ask({.position = kMessagePos + static_cast<int>(prompt.size()) + 1,
+                                            .type = "SA",
+                                            .escape_allowed = true});
     if (res.back_up || res.escape) break;
     char answer = res.value.empty() ? ' ' : res.value[0];
     if (answer >= 'a' && answer <= 'z') answer = static_cast<char>(answer - 32);
@@ -221,15 +217,8 @@ void run_menu() {
   term::set_key_codes_from(s);
 
   draw_menu(warnings);
-  term::EditRequest req;
-  term::EditResult res;
   for (;;) {
-    req.position = kFieldPos;
-    req.type = "A";
-    req.width = 2;
-    req.value = "";
-    req.escape_allowed = true;
-    term::edit_field(req, res);
+    const term::EditResult res = term::ask({.position = kFieldPos, .width = 2, .escape_allowed = true});
     if (res.back_up) continue;
     int n = res.escape ? 0 : choice_number(res.value);
     if (n < 0) {

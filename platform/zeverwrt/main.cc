@@ -20,6 +20,7 @@
 
 #include "datafiles/client.h"
 #include "datafiles/transactions.h"
+#include "foundation/dialogs.h"
 #include "foundation/editor.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
@@ -99,23 +100,14 @@ void draw_page_head() {
   scr.normal();
 }
 
-// "TASK COMPLETE - ENTER 'OK' TO CONTINUE...", answered by exactly OK.
+// "TASK COMPLETE - ENTER 'OK' TO CONTINUE..." in the highlight colour,
+// answered by exactly "ok" or "OK".
 void task_complete(int pos) {
-  zelt::term::Screen& scr = zelt::term::screen();
-  const std::string prompt = "TASK COMPLETE - ENTER 'OK' TO CONTINUE...";
-  zelt::term::EditRequest req;
-  zelt::term::EditResult res;
-  for (;;) {
-    scr.highlight();
-    scr.write_at(pos, prompt);
-    scr.normal();
-    req.position = pos + static_cast<int>(prompt.size()) + 1;
-    req.type = "A";
-    req.width = 2;
-    req.value = "";
-    zelt::term::edit_field(req, res);
-    if (res.value == "OK" || res.value == "ok") return;
-  }
+  zelt::term::confirm({.position = pos,
+                       .text = std::string(zelt::term::kTaskComplete),
+                       .field = pos + static_cast<int>(zelt::term::kTaskComplete.size()) + 1,
+                       .start = "",
+                       .highlight = true});
 }
 
 void verify_added_fees() {

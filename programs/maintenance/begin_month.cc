@@ -60,8 +60,8 @@ void run_begin_month() {
   s.highlight();
   s.write_at(410, "PLEASE BACK UP YOUR DATA BEFORE CONTINUING WITH THE CHANGE");
   s.normal();
-  s.write_at(600, "CURRENT BEGINNING REPORTING MONTH: " + month_name(b));
-  if (j.current_month > 0) s.write_at(654, "CURRENT MONTH: " + month_name(j.current_month));
+  s.write_at(600, "CURRENT BEGINNING REPORTING MONTH: " + term::month_name(b));
+  if (j.current_month > 0) s.write_at(654, "CURRENT MONTH: " + term::month_name(j.current_month));
 
   int n = 0;
   bool case_a = false;
@@ -71,17 +71,15 @@ void run_begin_month() {
     s.normal();
     s.write_at(800, "NEW BEGINNING REPORTING MONTH (1-12): " + std::string(25, ' '));
     for (;;) {
-      term::EditRequest req;
-      req.position = 838;
-      req.type = "N";
-      req.width = 2;
-      req.value = "";
-      req.quiet_start = true;
-      req.escape_allowed = true;
-      req.min = 1;
-      req.max = 12;
-      term::EditResult res;
-      term::edit_field(req, res);
+      term::Question q;
+      q.position = 838;
+      q.type = "N";
+      q.width = 2;
+      q.quiet_start = true;
+      q.escape_allowed = true;
+      q.min = 1;
+      q.max = 12;
+      const term::EditResult res = term::ask(q);
       if (res.back_up) continue;
       if (res.escape) return;
       n = static_cast<int>(text_to_number(res.value));
@@ -109,24 +107,10 @@ void run_begin_month() {
       s.write(note);
     }
     s.normal();
-    s.write_at(842, month_name(n) + std::string(26, ' '));
-    s.write_at(1000, "OK? (Y/N):");
-    char answer = 0;
-    for (;;) {
-      const term::EditResult res = edit_answer(1011, "", true);
-      if (res.escape) return;
-      const std::string a = upper_case(res.value);
-      if (res.back_up || a == "N") {
-        answer = 'N';
-        break;
-      }
-      if (a == "Y") {
-        answer = 'Y';
-        break;
-      }
-      s.bell();
-    }
-    if (answer == 'Y') break;
+    s.write_at(842, term::month_name(n) + std::string(26, ' '));
+    const term::Reply answer = term::ask_ok(1000, "", true);
+    if (answer == term::Reply::Escape) return;
+    if (answer == term::Reply::Yes) break;
   }
 
   // Both files must hold their counts before any record is shifted.
@@ -158,7 +142,7 @@ void run_begin_month() {
   set_place(places::kEdetcMonthLock);
   unlock(1, st.network_type);
 
-  task_complete(1600);
+  term::task_complete(1600);
 }
 
 }  // namespace zelt::edetc

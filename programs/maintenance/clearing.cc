@@ -17,13 +17,6 @@ namespace {
 
 using term::screen;
 
-// One-character answer at `pos`, escape allowed; the answer is upper-cased.
-term::EditResult answer_at(int pos, const std::string& start) {
-  term::EditResult res = edit_answer(pos, start, true);
-  res.value = upper_case(res.value);
-  return res;
-}
-
 void clear_totals(bool year_to_date) {
   set_place(places::kEdetcClearCodes);
   const int count = state().code_count;
@@ -50,10 +43,15 @@ void run_clearing() {
     while (!redraw) {
       term::EditResult ytd;
       for (;;) {
-        ytd = answer_at(435, " ");
+        term::Question q;
+        q.position = 435;
+        q.start = " ";
+        q.escape_allowed = true;
+        ytd = term::ask(q);
         if (ytd.back_up) continue;
         if (ytd.escape) return;
-        show_answer(435, ytd.value);
+        ytd.value = term::upper_case(ytd.value);
+        term::show_answer(435, ytd.value);
         if (ytd.value == "Y" || ytd.value == "N") break;
         s.bell();
       }
@@ -62,26 +60,19 @@ void run_clearing() {
       s.write_at(600, std::string("MONTH-TO-DATE ") + (year_to_date ? "AND YEAR-TO-DATE " : "") +
                           "TOTALS WILL BE CLEARED." + std::string(20, ' '));
       s.normal();
-      s.write_at(800, "OK? (Y/N):");
-      for (;;) {
-        term::EditResult ok = answer_at(811, "");
-        if (ok.escape) return;
-        if (ok.back_up) break;  // the year-to-date question again
-        if (ok.value == "N") {
-          redraw = true;
-          break;
-        }
-        if (ok.value != "Y") {
-          s.bell();
-          continue;
-        }
-        s.highlight();
-        s.write_at(800, "< CLEARING TRANSACTION CODE TOTALS > ");
-        s.normal();
-        clear_totals(year_to_date);
-        task_complete(1000);
-        return;
+      const term::Reply ok = term::ask_ok(800, "", true);
+      if (ok == term::Reply::Escape) return;
+      if (ok == term::Reply::BackUp) continue;  // the year-to-date question again
+      if (ok == term::Reply::No) {
+        redraw = true;
+        continue;
       }
+      s.highlight();
+      s.write_at(800, "< CLEARING TRANSACTION CODE TOTALS > ");
+      s.normal();
+      clear_totals(year_to_date);
+      term::task_complete(1000);
+      return;
     }
   }
 }

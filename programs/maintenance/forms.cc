@@ -80,17 +80,8 @@ const FormDef& form_def(int k) {
 
 void set_form_table(std::vector<FormDef> table) { g_table = std::move(table); }
 
-std::string upper_case(std::string_view text) {
-  std::string s(text);
-  for (char& c : s) {
-    auto u = static_cast<unsigned char>(c);
-    if (u > 96) c = static_cast<char>(u - 32);
-  }
-  return s;
-}
-
 bool is_delete_request(std::string_view value) {
-  return value.size() >= 6 && upper_case(value.substr(0, 6)) == "DELETE";
+  return value.size() >= 6 && term::upper_case(value.substr(0, 6)) == "DELETE";
 }
 
 Form::Form(const FormDef& def, std::vector<Field> bindings, FormHooks hooks)
@@ -110,13 +101,7 @@ std::string Form::stored_value(int f) const {
 
 void Form::show_value(int f, std::string_view value) {
   const FieldDef& d = field(f);
-  term::EditRequest req;
-  req.position = d.input_pos;
-  req.type = d.type;
-  req.width = d.width;
-  req.value = std::string(value);
-  term::EditResult res;
-  term::display_field(req, res);
+  term::show_answer(d.input_pos, value, d.width, d.type);
 }
 
 void Form::show_field(int f) {
@@ -191,26 +176,11 @@ void Form::store(int f) {
   }
 }
 
-char Form::ask_ok() {
-  term::Screen& s = screen();
-  const int mp = def_.message_pos;
-  for (;;) {
-    s.normal();
-    s.write_at(2325, std::string(35, ' '));
-    clear_message_lines(4);
-    s.write_at(mp, "OK? (Y/N):" + std::string(68, ' '));
-    term::EditRequest req;
-    req.position = mp + 11;
-    req.type = "A";
-    req.width = 1;
-    req.value = " ";
-    term::EditResult res;
-    term::edit_field(req, res);
-    if (res.back_up) return 'B';
-    const std::string a = upper_case(res.value.substr(0, 1));
-    if (a == "Y" || a == "N") return a[0];
-    s.bell();  // refused answer
-  }
+term::Reply Form::ask_ok() {
+  screen().normal();
+  screen().write_at(2325, std::string(35, ' '));
+  clear_message_lines(4);
+  return term::ask_ok(def_.message_pos, " ", false, 68);
 }
 
 Outcome Form::run() {
@@ -228,17 +198,16 @@ Outcome Form::run() {
       while (edit_again) {
         edit_again = false;
         const FieldDef& d = field(f);
-        term::EditRequest req;
-        req.position = d.input_pos;
-        req.type = d.type;
-        req.width = d.width;
-        req.value = value;
-        req.escape_allowed = true;
-        req.paging_allowed = d.step;
-        req.start_column = start_column_;
+        term::Question q;
+        q.position = d.input_pos;
+        q.type = d.type;
+        q.width = d.width;
+        q.start = value;
+        q.escape_allowed = true;
+        q.paging_allowed = d.step;
+        q.start_column = start_column_;
         start_column_ = 0;
-        result_ = term::EditResult{};
-        term::edit_field(req, result_);
+        result_ = term::ask(q);
 
         if (rejected) clear_message_line();
         Verdict v = hooks_.validate ? hooks_.validate(*this, f) : Verdict::Accept;
@@ -281,9 +250,9 @@ Outcome Form::run() {
     }
 
     // End of the form.
-    const char answer = ask_ok();
-    if (answer == 'Y') return Outcome::Accepted;
-    if (answer == 'N') {
+    const term::Reply answer = ask_ok();
+    if (answer == term::Reply::Yes) return Outcome::Accepted;
+    if (answer == term::Reply::No) {
       f = 1;
     } else {
       f = hooks_.last_field ? hooks_.last_field() : last_applying();
@@ -298,13 +267,10 @@ Verdict Form::delete_request(int f) {
   for (;;) {
     s.normal();
     s.write_at(mp, "ARE YOU SURE? (Y/N):");
-    term::EditRequest req;
-    req.position = mp + 22;
-    req.type = "A";
-    req.width = 1;
-    req.value = " ";
-    term::EditResult res;
-    term::edit_field(req, res);
+    term::Question q;
+    q.position = mp + 22;
+    q.start = " ";
+    const term::EditResult res = term::ask(q);
     s.normal();
     s.write_at(mp, std::string(30, ' '));
     const std::string a = res.value.substr(0, 1);
@@ -337,15 +303,14 @@ void run_record_prompt(Form& form, const RecordPrompt& p) {
     // Step 1: the form, full.
     form.draw_full(p.title, p.key_label);
     for (;;) {
-      term::EditRequest req;
-      req.position = p.key_pos;
-      req.type = "N";
-      req.width = 3;
-      req.value = last;
-      req.escape_allowed = true;
-      req.quiet_start = true;
-      term::EditResult res;
-      term::edit_field(req, res);
+      term::Question q;
+      q.position = p.key_pos;
+      q.type = "N";
+      q.width = 3;
+      q.start = last;
+      q.escape_allowed = true;
+      q.quiet_start = true;
+      const term::EditResult res = term::ask(q);
       if (res.back_up) break;  // redraw
       if (res.escape) {
         s.highlight();

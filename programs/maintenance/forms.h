@@ -60,6 +60,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/dialogs.h"
 #include "foundation/editor.h"
 #include "foundation/record.h"
 
@@ -93,9 +94,6 @@ enum class Mode { Add, Change, Delete };
 enum class Outcome { Accepted, BackedOut, Deleted };
 enum class Verdict { Accept, Reject };
 
-// Upper-case rule of the maintenance jobs: every character whose code is
-// above 96 gets 32 subtracted.
-std::string upper_case(std::string_view text);
 // True when the first six characters, upper-cased, spell DELETE.
 bool is_delete_request(std::string_view value);
 
@@ -178,8 +176,8 @@ class Form {
   int next_applying(int f) const;
   int previous_applying(int f) const;
   int last_applying() const;
-  // "OK? (Y/N):"; returns 'Y', 'N' or 'B' (back-up).
-  char ask_ok();
+  // "OK? (Y/N):" at the message position.
+  term::Reply ask_ok();
 
   FormDef def_;
   std::vector<Field> bindings_;

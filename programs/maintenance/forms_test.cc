@@ -182,7 +182,7 @@ TEST(FormLoop, BackUpFromAnSaLineKeepsWhatWasTyped) {
 }
 
 TEST(FormText, UpperCaseAndDeleteRequests) {
-  EXPECT_EQ(upper_case("abz{|ABC 09*"), "ABZ[\\ABC 09*");
+  EXPECT_EQ(term::upper_case("abz{|ABC 09*"), "ABZ[\\ABC 09*");
   EXPECT_TRUE(is_delete_request("delete"));
   EXPECT_TRUE(is_delete_request("DeLeTe THIS ONE"));
   EXPECT_FALSE(is_delete_request("DELET"));

@@ -63,19 +63,7 @@ void run_program();
 // count 0 a missing file is created.
 RecordFile open_counted(const std::string& path, int record_length, std::int64_t count);
 
-// Month names by number 1 to 12 ("January" ...); empty outside.
-std::string month_name(int month);
 // Two digits with a leading zero.
 std::string two_digits(int n);
-
-// Edits a text answer ("A") of `width` characters at `pos`, starting from
-// `start`.
-term::EditResult edit_answer(int pos, const std::string& start, bool escape_allowed, int width = 1);
-// Shows `value` in a text field of `width` characters at `pos`.
-void show_answer(int pos, const std::string& value, int width = 1);
-
-// "TASK COMPLETE - ENTER 'OK' TO CONTINUE..." at `pos`, answered at
-// pos + 41 until "ok" or "OK" (or escape).
-void task_complete(int pos);
 
 }  // namespace zelt::edetc

@@ -54,13 +54,16 @@ bool report_prompt(const std::string& title, bool ask_order) {
     } else if (step == 3) {
       s.normal();
       s.write_at(600, "NUMERICAL OR ALPHABETICAL LIST? (N/A):");
-      term::EditResult r = edit_answer(639, g_order, false);
+      term::Question q;
+      q.position = 639;
+      q.start = g_order;
+      const term::EditResult r = term::ask(q);
       if (r.back_up) {
         step = 2;
         continue;
       }
-      const std::string a = upper_case(r.value.substr(0, 1));
-      show_answer(639, a);
+      const std::string a = term::upper_case(r.value.substr(0, 1));
+      term::show_answer(639, a);
       if (a == "N" || a == "A") {
         g_order = a;
         step = 4;
@@ -69,19 +72,13 @@ bool report_prompt(const std::string& title, bool ask_order) {
       }
     } else {
       s.normal();
-      s.write_at(800, "OK? (Y/N):");
-      term::EditResult r = edit_answer(811, " ", false);
-      if (r.back_up) {
+      const term::Reply r = term::ask_ok(800);
+      if (r == term::Reply::BackUp) {
         step = ask_order ? 3 : 2;
         continue;
       }
-      const std::string a = r.value.substr(0, 1);
-      if (a == "Y" || a == "y") return true;
-      if (a == "N" || a == "n") {
-        step = 2;
-      } else {
-        s.bell();
-      }
+      if (r == term::Reply::Yes) return true;
+      step = 2;
     }
   }
 }

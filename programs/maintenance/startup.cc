@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "datafiles/masters.h"
@@ -48,50 +47,10 @@ std::string two_digits(int n) {
   return s.substr(s.size() - 2);
 }
 
-std::string month_name(int month) {
-  static const std::array<const char*, 12> names = {
-      "January", "February", "March",     "April",   "May",      "June",
-      "July",    "August",   "September", "October", "November", "December"};
-  return month >= 1 && month <= 12 ? names[month - 1] : "";
-}
-
 RecordFile open_counted(const std::string& path, int record_length, std::int64_t count) {
   RecordFile f(path, record_length, count > 0 ? OpenMode::MustExist : OpenMode::Create);
   if (f.count() < count) fail(62, path);
   return f;
-}
-
-term::EditResult edit_answer(int pos, const std::string& start, bool escape_allowed, int width) {
-  term::EditRequest req;
-  req.position = pos;
-  req.type = "A";
-  req.width = width;
-  req.value = start;
-  req.escape_allowed = escape_allowed;
-  term::EditResult res;
-  term::edit_field(req, res);
-  return res;
-}
-
-void show_answer(int pos, const std::string& value, int width) {
-  term::EditRequest req;
-  req.position = pos;
-  req.type = "A";
-  req.width = width;
-  req.value = value;
-  term::EditResult res;
-  term::display_field(req, res);
-}
-
-void task_complete(int pos) {
-  term::Screen& s = screen();
-  s.normal();
-  s.write_at(pos, "TASK COMPLETE - ENTER 'OK' TO CONTINUE...");
-  for (;;) {
-    const term::EditResult res = edit_answer(pos + 41, "  ", true, 2);
-    if (res.escape || res.value == "ok" || res.value == "OK") return;
-    s.bell();
-  }
 }
 
 void prepare_names() {

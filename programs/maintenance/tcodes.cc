@@ -176,7 +176,7 @@ Verdict CodeJob::validate(int f) {
     case 1: return alpha_code();
     case 2: {
       term::EditResult& r = form_.result();
-      r.value = upper_case(r.value);
+      r.value = term::upper_case(r.value);
       form_.show_value(2, r.value);
       return in(first_of(r.value), "YN") ? Verdict::Accept : Verdict::Reject;
     }
@@ -194,7 +194,7 @@ Verdict CodeJob::validate(int f) {
 
 Verdict CodeJob::alpha_code() {
   term::EditResult& r = form_.result();
-  r.value = upper_case(r.value);
+  r.value = term::upper_case(r.value);
   form_.show_value(1, r.value);
   bool used = false;
   if (r.value != "   ") {
@@ -275,7 +275,7 @@ Verdict CodeJob::bill_code() {
 
 Verdict CodeJob::class_field() {
   term::EditResult& r = form_.result();
-  r.value = upper_case(r.value);
+  r.value = term::upper_case(r.value);
   form_.show_value(7, r.value);
   const char c = first_of(r.value);
   std::string message;
@@ -413,15 +413,12 @@ void CodeJob::offer_unbilled_update(const Record& code) {
   const std::string question = "CHANGE " + subject + " FOR UNBILLED COST/PAYMENT ENTRIES? (Y/N):";
   for (;;) {
     show_at(mp_, question, false);
-    term::EditRequest req;
-    req.position = mp_ + static_cast<int>(question.size()) + 1;
-    req.type = "A";
-    req.width = 1;
-    req.value = " ";
-    term::EditResult res;
-    term::edit_field(req, res);
+    term::Question q;
+    q.position = mp_ + static_cast<int>(question.size()) + 1;
+    q.start = " ";
+    const term::EditResult res = term::ask(q);
     if (res.back_up) continue;
-    const char a = first_of(upper_case(res.value));
+    const char a = first_of(term::upper_case(res.value));
     if (a == 'N') return;
     if (a == 'Y') break;
   }

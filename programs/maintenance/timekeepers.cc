@@ -109,7 +109,7 @@ Verdict KeeperJob::level_field() {
 
 void KeeperJob::initials_field() {
   term::EditResult& r = form_.result();
-  r.value = upper_case(r.value);
+  r.value = term::upper_case(r.value);
   form_.show_value(3, r.value);
   std::size_t duplicate = 0;
   if (r.value != kBlankInitials) {

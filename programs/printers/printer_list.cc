@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/dialogs.h"
 #include "foundation/editor.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
@@ -71,16 +72,13 @@ int choose_from_list(const PrinterFiles& files, cfg::PrinterKind kind, int netwo
     sc.normal();
     sc.write_at(prompt_at, prompt);
 
-    term::EditRequest req;
-    term::EditResult res;
     for (;;) {
-      req.position = prompt_at + static_cast<int>(prompt.size());
-      req.type = "N";
-      req.width = 2;
-      req.value = "1";
-      req.escape_allowed = true;
-      req.paging_allowed = remain;
-      term::edit_field(req, res);
+      const term::EditResult res = term::ask({.position = prompt_at + static_cast<int>(prompt.size()),
+                                              .type = "N",
+                                              .width = 2,
+                                              .start = "1",
+                                              .escape_allowed = true,
+                                              .paging_allowed = remain});
       if (res.back_up || res.escape) return 0;
       if (res.paging == 1 && remain) break;  // the next page
       const int n = static_cast<int>(text_to_number(res.value));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/dialogs.h"
 #include "foundation/editor.h"
 #include "foundation/error.h"
 #include "foundation/lock.h"
@@ -60,14 +61,8 @@ struct Dialog {
       sc.write_at(kHintPos, kHint);
     }
     int& n = number(q);
-    term::EditRequest req;
-    term::EditResult res;
-    req.position = q.field;
-    req.type = "A";
-    req.width = 2;
-    req.value = field_value(n);
-    req.escape_allowed = q.escape_allowed;
-    term::edit_field(req, res);
+    const term::EditResult res =
+        term::ask({.position = q.field, .width = 2, .start = field_value(n), .escape_allowed = q.escape_allowed});
     if (res.back_up) return Answer::BackUp;
     if (res.escape) return Answer::Escape;
 
@@ -83,8 +78,7 @@ struct Dialog {
     bool undefined = n < 1 || n > cfg::kPrinterCapacity;
     std::string description;
     if (!undefined) {
-      req.value = printer_number_text(n);
-      term::display_field(req, res);
+      term::show_answer(q.field, printer_number_text(n), 2);
       sc.write_at(kHintPos, std::string(50, ' '));
       cfg::PrinterDefinition p = files.entry(q.kind, n);
       undefined = !p.defined();
