@@ -1,10 +1,14 @@
 #include "foundation/lock.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <map>
+#include <set>
+#include <stdexcept>
 
 #include "foundation/error.h"
 #include "foundation/error_table.h"
@@ -13,10 +17,33 @@
 namespace zelt {
 namespace {
 
-// Open lock files of this program, by selector.
-std::map<int, int>& held() {
-  static std::map<int, int> fds;
-  return fds;
+struct Held {
+  int fd;
+  bool flush_written;  // network type 1
+};
+
+void forget_after_fork();
+
+// Open lock files of this program, by selector.  A child process made by
+// fork() shares the parent's lock descriptions but owns none of them: it
+// starts with an empty table and must not let the parent's locks go.
+std::map<int, Held>& held_locks() {
+  static auto* locks = [] {
+    ::pthread_atfork(nullptr, nullptr, &forget_after_fork);
+    return new std::map<int, Held>;  // never destroyed: owners may outlive it at exit
+  }();
+  return *locks;
+}
+
+// Record files written under a network type 1 lock, to flush at its release.
+std::set<int>& written() {
+  static auto* fds = new std::set<int>;
+  return *fds;
+}
+
+void forget_after_fork() {
+  held_locks().clear();
+  written().clear();
 }
 
 bool uses_lock_file(std::string_view network_type) {
@@ -36,6 +63,39 @@ bool set_lock(int fd, short type, bool wait) {
     if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
     if (errno != EINTR) return false;
   }
+}
+
+bool any_flushing_lock() {
+  for (const auto& [selector, h] : held_locks())
+    if (h.flush_written) return true;
+  return false;
+}
+
+// Flushes the files written under the lock; returns errno of the first
+// failure, 0 when every flush succeeded.
+int flush_written() {
+  int first = 0;
+  for (int fd : written())
+    if (::fdatasync(fd) != 0 && first == 0) first = errno;
+  written().clear();
+  return first;
+}
+
+// Removes the lock of `key` from the table and lets it go; errno of a failed
+// release, 0 otherwise.
+int drop(int key, bool flush) {
+  auto it = held_locks().find(key);
+  if (it == held_locks().end()) return 0;
+  Held h = it->second;
+  held_locks().erase(it);
+  int err = 0;
+  if (h.flush_written && !any_flushing_lock()) {
+    if (flush) err = flush_written();
+    written().clear();
+  }
+  if (!set_lock(h.fd, F_UNLCK, false) && err == 0) err = errno;
+  ::close(h.fd);  // closing the description releases the lock in any case
+  return err;
 }
 
 }  // namespace
@@ -59,11 +119,11 @@ int network_type_value(std::string_view network_type) {
   return static_cast<int>(text_to_number(network_type));
 }
 
-int lock(int selector, std::string_view network_type) {
-  if (!uses_lock_file(network_type)) return 0;
-  int key = canonical(selector);
-  if (held().count(key) != 0) return 0;
-  std::string name = lock_file_name(key);
+SystemLock::SystemLock(int selector, std::string_view network_type) : selector_(canonical(selector)) {
+  if (!uses_lock_file(network_type)) return;
+  if (held_locks().count(selector_) != 0)
+    throw std::logic_error("the system lock " + lock_file_name(selector_) + " is taken twice");
+  std::string name = lock_file_name(selector_);
   int fd;
   {
     PlaceScope place(places::kLockOpen);
@@ -76,25 +136,56 @@ int lock(int selector, std::string_view network_type) {
     ::close(fd);
     fail_errno(err, name);
   }
-  held()[key] = fd;
-  return 0;
+  held_locks()[selector_] = Held{fd, network_type_value(network_type) == 1};
+  held_ = true;
 }
 
-int unlock(int selector, std::string_view network_type) {
-  if (!uses_lock_file(network_type)) return 0;
-  auto it = held().find(canonical(selector));
-  if (it == held().end()) return 0;
-  int fd = it->second;
-  held().erase(it);
-  if (network_type_value(network_type) == 1) ::sync();  // the disk reset of the network shell
-  PlaceScope place(places::kLockRelease);
-  bool released = set_lock(fd, F_UNLCK, false);
-  int err = errno;
-  ::close(fd);  // closing the description releases the lock in any case
-  if (!released) fail_errno(err, lock_file_name(selector));
-  return 0;
+SystemLock::~SystemLock() {
+  if (held_) drop(selector_, /*flush=*/true);
 }
 
-int end_print_capture(std::string_view network_type) { return 0; }
+void SystemLock::release() {
+  if (!held_) return;
+  held_ = false;
+  int err = drop(selector_, /*flush=*/true);
+  if (err != 0) {
+    PlaceScope place(places::kLockRelease);
+    fail_errno(err, lock_file_name(selector_));
+  }
+}
+
+bool SystemLock::held() const { return held_ && lock_held(selector_); }
+
+bool lock_held(int selector) { return held_locks().count(canonical(selector)) != 0; }
+
+void release_held_locks() {
+  while (!held_locks().empty()) drop(held_locks().begin()->first, /*flush=*/false);
+}
+
+void note_written(int fd) {
+  if (any_flushing_lock()) written().insert(fd);
+}
+
+void forget_written(int fd) { written().erase(fd); }
+
+bool on_network_disk(int fd) {
+  struct statfs fs;
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:      // NFS
+    case 0x517BUL:      // SMB
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x5346414FUL:  // AFS
+    case 0x00C36400UL:  // Ceph
+    case 0x01021997UL:  // 9P
+    case 0x65735546UL:  // FUSE (sshfs and others)
+      return true;
+    default:
+      return false;
+  }
+}
+
+int end_print_capture(std::string_view) { return 0; }
 
 }  // namespace zelt

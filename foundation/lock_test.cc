@@ -8,6 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -86,50 +89,116 @@ TEST_F(LockTest, SelectorNames) {
 
 TEST_F(LockTest, NoNetworkTouchesNoFile) {
   for (const char* type : {"", "0", "3", " ", "X"}) {
-    EXPECT_EQ(lock(1, type), 0);
-    EXPECT_EQ(lock(1, type), 0);  // would wait for itself if it took a lock
-    EXPECT_EQ(unlock(1, type), 0);
+    SystemLock first(1, type);
+    SystemLock second(1, type);  // would wait for itself if it took a lock
+    EXPECT_FALSE(first.held());
+    EXPECT_FALSE(lock_held(1));
+    first.release();
     EXPECT_EQ(end_print_capture(type), 0);
   }
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
-class NetworkLockTest : public LockTest, public ::testing::WithParamInterface<const char*> {};
+class NetworkLockTest : public LockTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // A child that takes selector 1 and exits 0 when it got it before its
+  // alarm (100 + SIGALRM otherwise); `after` must exist once it holds it.
+  Child taker(const std::string& type, const char* after = nullptr) {
+    return fork_child([type, after] {
+      SystemLock l(1, type);
+      return after == nullptr || fs::exists(after) ? 0 : 1;
+    });
+  }
+  // True while the child has not ended, after giving it 200 ms.
+  static bool still_waiting(pid_t pid) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) == 0;
+  }
+};
 
-// The second station waits in lock() until the first has unlocked.
-TEST_P(NetworkLockTest, SecondProcessWaitsUntilTheFirstUnlocks) {
+// The second station waits until the first lets the lock go, whichever way
+// it goes: early release, the owner going out of scope, an error thrown
+// under the lock, the trap's release of every held lock.
+TEST_P(NetworkLockTest, SecondProcessWaitsUntilTheOwnerLetsGo) {
   const std::string type = GetParam();
-  Child second = fork_child([&] {
-    lock(1, type);
-    bool after_release = fs::exists("released");
-    unlock(1, type);
-    return after_release ? 0 : 1;
-  });
-  ASSERT_EQ(lock(1, type), 0);
-  EXPECT_TRUE(fs::exists("ZELOCK.DTA"));
-  start(second);
-  // Give a lock that does not wait every chance to be taken at once.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  int status = 0;
-  EXPECT_EQ(::waitpid(second.pid, &status, WNOHANG), 0) << "the second process did not wait";
-  { std::ofstream("released").put('x'); }
-  ASSERT_EQ(unlock(1, type), 0);
-  EXPECT_EQ(exit_status(second.pid), 0);
+  using WhileHeld = std::function<void()>;
+  struct Way {
+    const char* name;
+    std::function<void(const WhileHeld&)> hold;  // takes the lock, runs the step, lets go
+  } ways[] = {
+      {"release",
+       [&](const WhileHeld& step) {
+         SystemLock l(1, type);
+         step();
+         l.release();
+         EXPECT_FALSE(l.held());
+       }},
+      {"end of scope",
+       [&](const WhileHeld& step) {
+         SystemLock l(1, type);
+         step();
+       }},
+      {"error under the lock",
+       [&](const WhileHeld& step) {
+         try {
+           SystemLock l(1, type);
+           step();
+           throw std::runtime_error("disk full");
+         } catch (const std::runtime_error&) {
+         }
+       }},
+      {"trap",
+       [&](const WhileHeld& step) {
+         auto* l = new SystemLock(1, type);  // an owner that never goes
+         step();
+         release_held_locks();
+         EXPECT_FALSE(l->held());
+         delete l;  // releases nothing more
+       }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    fs::remove("released");
+    pid_t second = 0;
+    w.hold([&] {
+      EXPECT_TRUE(lock_held(1));
+      EXPECT_TRUE(fs::exists("ZELOCK.DTA"));
+      Child c = taker(type, "released");
+      second = c.pid;
+      start(c);
+      EXPECT_TRUE(still_waiting(c.pid)) << "the second process did not wait";
+      std::ofstream("released").put('x');
+    });
+    EXPECT_FALSE(lock_held(1));
+    EXPECT_EQ(exit_status(second), 0);
+  }
 }
 
-// A station that ends without unlocking leaves no lock behind.
+// Taking a held selector again is a fault of the program, not a silent
+// second owner whose release would free the first one's lock.
+TEST_P(NetworkLockTest, TakingAHeldSelectorAgainIsAFault) {
+  const std::string type = GetParam();
+  SystemLock first(1, type);
+  EXPECT_THROW(SystemLock(1, type), std::logic_error);
+  EXPECT_TRUE(first.held());
+  Child other = taker(type);
+  start(other);
+  EXPECT_TRUE(still_waiting(other.pid)) << "the failed second take let the lock go";
+  first.release();
+  EXPECT_EQ(exit_status(other.pid), 0);
+}
+
+// A station that ends without releasing leaves no lock behind.
 TEST_P(NetworkLockTest, LockOfAnEndedProcessIsFree) {
   const std::string type = GetParam();
   Child dies = fork_child([&] {
-    lock(1, type);
-    return 0;  // ends holding the lock
+    new SystemLock(1, type);  // never destroyed: ends holding the lock
+    return 0;
   });
   start(dies);
   ASSERT_EQ(exit_status(dies.pid), 0);
-  Child next = fork_child([&] {
-    lock(1, type);
-    return 0;
-  });
+  Child next = taker(type);
   start(next);
   EXPECT_EQ(exit_status(next.pid), 0);  // 100 + SIGALRM if it hung
 }
@@ -137,15 +206,13 @@ TEST_P(NetworkLockTest, LockOfAnEndedProcessIsFree) {
 // Other selectors are other files and do not wait for selector 1.
 TEST_P(NetworkLockTest, SelectorsAreIndependent) {
   const std::string type = GetParam();
-  ASSERT_EQ(lock(1, type), 0);
+  SystemLock first(1, type);
   Child other = fork_child([&] {
-    lock(2, type);
-    unlock(2, type);
+    SystemLock l(2, type);
     return fs::exists("XALOCK.DTA") ? 0 : 1;
   });
   start(other);
   EXPECT_EQ(exit_status(other.pid), 0);
-  unlock(1, type);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, NetworkLockTest, ::testing::Values("1", "2"));

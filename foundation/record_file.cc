@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "foundation/error.h"
+#include "foundation/lock.h"
 #include "foundation/path_error.h"
 
 namespace zelt {
@@ -22,6 +23,7 @@ RecordFile::~RecordFile() { close(); }
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       length_(other.length_),
+      network_disk_(other.network_disk_),
       path_(std::move(other.path_)) {}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
@@ -29,6 +31,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     close();
     fd_ = std::exchange(other.fd_, -1);
     length_ = other.length_;
+    network_disk_ = other.network_disk_;
     path_ = std::move(other.path_);
   }
   return *this;
@@ -51,11 +54,15 @@ void RecordFile::open(const std::string& path, int record_length, OpenMode mode)
   }
   fd_ = fd;
   length_ = record_length;
+  network_disk_ = mode != OpenMode::ReadOnly && on_network_disk(fd);
   path_ = path;
 }
 
 void RecordFile::close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) {
+    if (network_disk_) forget_written(fd_);
+    ::close(fd_);
+  }
   fd_ = -1;
 }
 
@@ -107,6 +114,7 @@ void RecordFile::write(std::int64_t n, const Record& rec) {
       done += static_cast<std::size_t>(w);
     }
   });
+  if (network_disk_) note_written(fd_);
 }
 
 void RecordFile::extend_to(std::int64_t n, const Record& empty) {

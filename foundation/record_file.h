@@ -52,6 +52,7 @@ class RecordFile {
  private:
   int fd_ = -1;
   int length_ = 0;
+  bool network_disk_ = false;  // writes are noted for the system lock's release
   std::string path_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "foundation/editor.h"
 #include "foundation/error_table.h"
+#include "foundation/lock.h"
 #include "foundation/numtext.h"
 #include "foundation/report_settings.h"
 #include "foundation/screen.h"
@@ -63,6 +64,9 @@ void retry_prompt(const Error& e) {
 }
 
 void general_error(const Error& e) {
+  // The job is abandoned: the other stations must not wait behind this
+  // screen for the operator.
+  release_held_locks();
   try {
     term::Screen& sc = term::screen();
     sc.clear();
@@ -87,6 +91,7 @@ void general_error(const Error& e) {
 
 void return_to_menu() {
   close_all_files();
+  release_held_locks();
   try {
     term::Screen& sc = term::screen();
     sc.clear();

@@ -10,6 +10,11 @@
 // Every other Error reaches program_main, which calls general_error(): the
 // "ERROR # n  encountered in LINE # p " screen, a pause, then the menu.
 //
+// Held system locks (lock.h): the retry prompt keeps them, since its key
+// repeats the operation made under the lock; the error screen lets every
+// one go before it waits (the job is abandoned), and so does the way to
+// the menu.
+//
 // "Close all files": files that must be closed (flushed) before the program
 // is replaced register a closer with CloseOnTrap for as long as they are
 // open; close_all_files() runs every registered closer, newest first.  The

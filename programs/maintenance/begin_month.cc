@@ -122,7 +122,7 @@ void run_begin_month() {
   // network type), so that no other station reads half-shifted records or
   // the customization file while it is rewritten.
   set_place(places::kEdetcMonthLock);
-  lock(1, st.network_type);
+  SystemLock system_lock(1, st.network_type);
 
   const std::string& term_word = st.timekeeper_term;
   s.normal();
@@ -140,7 +140,7 @@ void run_begin_month() {
   set_place(places::kEdetcMonthCustom);
   data::config::rewrite_begin_month(n, j.custom_file);
   set_place(places::kEdetcMonthLock);
-  unlock(1, st.network_type);
+  system_lock.release();
 
   term::task_complete(1600);
 }

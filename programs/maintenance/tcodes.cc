@@ -393,11 +393,10 @@ void CodeJob::save(int n) {
     PlaceScope place(places::kEdetcCodeWrite);
     // The continuation records are handed out from the header count as it
     // stands on file, read again and written back under the system lock.
-    const std::string& network = state().network_type;
-    lock(1, network);
+    SystemLock system_lock(1, state().network_type);
     std::int64_t header_count = desc_->header_count();
     tc::write_code(codes_, n, code, description_, *desc_, header_count);
-    unlock(1, network);
+    system_lock.release();
   }
   alpha_[static_cast<std::size_t>(n)] = code.raw(tc::kAlpha);
   offer_unbilled_update(code);
@@ -481,11 +480,10 @@ void CodeJob::run() {
     PlaceScope place(places::kEdetcCodeIndex);
     // Under the system lock, so that the codes read are the ones other
     // stations have written by now and their own rebuilds do not interleave.
-    const std::string& network = state().network_type;
-    lock(1, network);
+    SystemLock system_lock(1, state().network_type);
     data::rebuild_code_index(j.code_key_file, codes_, std::min<std::int64_t>(count_, tc::kHighestCode),
                              tc::kAlpha);
-    unlock(1, network);
+    system_lock.release();
   }
   codes_.close();
   code_list();

@@ -238,10 +238,9 @@ void KeeperJob::run() {
   {
     PlaceScope place(places::kEdetcKeeperIndex);
     // Under the system lock, as the transaction code index.
-    const std::string& network = state().network_type;
-    lock(1, network);
+    SystemLock system_lock(1, state().network_type);
     data::rebuild_code_index(j.timekeeper_key_file, keepers_, count_, masters::kInitials);
-    unlock(1, network);
+    system_lock.release();
   }
   keepers_.close();
   screen().clear();

@@ -68,7 +68,7 @@ TEST(Robustness, CodeIndexesAreRebuiltUnderTheSystemLockOnANetwork) {
     char here[4096];
     ASSERT_NE(::getcwd(here, sizeof here), nullptr);
     ASSERT_EQ(::chdir(inst.dir().c_str()), 0);  // the lock file is in the program directory
-    lock(1, "1");
+    SystemLock other_station(1, "1");
     RunResult r;
     std::thread station(
         [&] { r = inst.run("zelt3", std::string(c.job) + "{ENTER}{ESC}{ENTER}{ESC}0{ENTER}Y"); });
@@ -76,7 +76,7 @@ TEST(Robustness, CodeIndexesAreRebuiltUnderTheSystemLockOnANetwork) {
     std::string bytes = read_file(data);
     bytes.replace(c.offset, 3, c.after);
     write_file(data, bytes);
-    unlock(1, "1");
+    other_station.release();
     station.join();
     ASSERT_EQ(::chdir(here), 0);
 

@@ -4,7 +4,15 @@
 // answers and the lock.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/zeedetc_fixture.h"
@@ -55,6 +63,107 @@ struct MonthOffice {
   EdetcOffice office;
   std::string custom_before, tk_before, cat_before;
 };
+
+
+// A work station whose keys are typed while it runs: zelt3 on a pipe, with
+// its own shared state, snapshot file and station number.
+class LiveStation {
+ public:
+  LiveStation(const Installation& inst, const std::string& station) : screen_(inst.file("screen" + station + ".txt")) {
+    write_file(screen_, "");
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string kv = *e;
+      const auto eq = kv.find('=');
+      if (eq != std::string::npos) env[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+    for (const auto& [k, v] : inst.env) env[k] = v;
+    env["ZELT_BIN"] = bin_dir();
+    env["ZELT_SCREEN"] = screen_;
+    env["ZELT_STATE"] = inst.file("zestate" + station + ".dta");
+    env["ZELT_STATION"] = station;
+    std::vector<std::string> env_text;
+    for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& t : env_text) envp.push_back(t.data());
+    envp.push_back(nullptr);
+    const std::string exe = bin_dir() + "/zelt3";
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::alarm(60);
+      if (::chdir(inst.dir().c_str()) != 0) ::_exit(126);
+      ::dup2(fds[0], 0);
+      ::close(fds[0]);
+      ::close(fds[1]);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      char* argv[] = {const_cast<char*>("zelt3"), nullptr};
+      ::execve(exe.c_str(), argv, envp.data());
+      ::_exit(127);
+    }
+    ::close(fds[0]);
+    keys_ = fds[1];
+  }
+  ~LiveStation() {
+    if (keys_ >= 0) ::close(keys_);
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  void type(const std::string& keys) const {
+    EXPECT_EQ(::write(keys_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  // Waits (up to 20 s) until the snapshot file holds `text`.
+  bool shows(const std::string& text) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (read_file(screen_).find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  bool running() const { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+  // Types the last keys, ends the key script and gives the exit status.
+  int finish(const std::string& keys) {
+    type(keys);
+    ::close(keys_);
+    keys_ = -1;
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    ended_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::vector<Snapshot> snapshots() const { return read_snapshots(screen_); }
+
+ private:
+  std::string screen_;
+  pid_t pid_ = -1;
+  int keys_ = -1;
+  bool ended_ = false;
+};
+
+// True when another process can take the system lock of the installation
+// within `seconds`.
+bool lock_is_free(const Installation& inst, int seconds) {
+  const std::string path = inst.file("ZELOCK.DTA");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    const bool taken = ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+    ::close(fd);  // lets it go again
+    if (taken) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
 
 class BeginMonth : public ::testing::Test, public MonthOffice {};
 
@@ -185,6 +294,28 @@ TEST_F(BeginMonth, AShortProductivityFileIsAnErrorBeforeAnyShift) {
   EXPECT_TRUE(shots[0].contains("ERROR # 62  encountered in LINE # 4601 ")) << shots[0].dump();
   EXPECT_TRUE(SameBytes(office.data_bytes("znemplpr.dta"), tk_before));
   EXPECT_TRUE(SameBytes(read_file(office.inst.file("zecustom.dta")), custom_before));
+}
+
+}  // namespace
+}  // namespace zelt::test
+
+namespace zelt::test {
+namespace {
+
+// An error under the system lock abandons the job: the other stations can
+// take the lock while the error screen waits for the operator.
+TEST_F(BeginMonth, TheLockIsFreeWhileTheErrorScreenWaits) {
+  prepare(1, 3, 25);
+  office.station_settings("network_type=1\n");
+  LiveStation station(office.inst, "1");
+  station.type("6{ENTER}{SNAP}");
+  ASSERT_TRUE(station.shows("NEW BEGINNING REPORTING MONTH"));
+  write_file(office.inst.file("zecustom.dta"), "");  // damaged after the menu read it
+  station.type("7{ENTER}Y{ENTER}{SNAP}");
+  ASSERT_TRUE(station.shows("encountered in LINE #"));
+  EXPECT_TRUE(lock_is_free(office.inst, 3)) << "the error screen holds the system lock";
+  EXPECT_TRUE(station.running()) << "the error screen did not wait";
+  EXPECT_EQ(station.finish("{ENTER}0{ENTER}Y"), 0);
 }
 
 }  // namespace
