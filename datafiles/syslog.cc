@@ -151,10 +151,10 @@ ResizeOutcome resize_matrix(const std::string& path, std::int64_t t_old, std::in
         }
       }
     }
-    new_file.flush();
   }
-  remove_file(path);
-  rename_file(new_path, path);
+  // Stations reading the matrix meanwhile find the old one or the new one,
+  // never none.
+  replace_file(new_path, path);
   return ResizeOutcome::Rebuilt;
 }
 

@@ -145,3 +145,41 @@ void rename_file(const std::string& from, const std::string& to) {
 }
 
 }  // namespace zelt
+
+namespace zelt {
+namespace {
+
+// The folder that holds `path` ("." for a bare name).
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void sync_path(const std::string& path, int flags) {
+  with_retry([&] {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) fail_path(errno, path);
+    const int rc = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    // A folder that cannot be flushed (some network file systems) is
+    // flushed by its server; only a failed file flush stops the step.
+    if (rc != 0 && (flags & O_DIRECTORY) == 0) fail_errno(err, path);
+  });
+}
+
+}  // namespace
+
+void replace_file(const std::string& new_path, const std::string& old_path) {
+  if (is_folder(new_path)) fail(75, new_path);
+  if (!file_exists(new_path)) fail_path(ENOENT, new_path);
+  if (is_folder(old_path)) fail(75, old_path);
+  sync_path(new_path, O_RDONLY);
+  with_retry([&] {
+    if (::rename(new_path.c_str(), old_path.c_str()) != 0) fail_path(errno, new_path + " -> " + old_path);
+  });
+  sync_path(folder_of(old_path), O_RDONLY | O_DIRECTORY);
+}
+
+}  // namespace zelt

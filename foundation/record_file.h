@@ -59,5 +59,12 @@ class RecordFile {
 bool file_exists(const std::string& path);
 void remove_file(const std::string& path);                       // error 53 when missing
 void rename_file(const std::string& from, const std::string& to);  // error 58 when `to` exists
+// Puts the finished file `new_path` in the place of `old_path` so that a
+// station opening `old_path` at any moment finds either the old file whole
+// or the new one whole, and a crash leaves one of the two: the new file is
+// flushed to the disk, renamed over the old one in one step, and the folder
+// is flushed so the new name survives a crash.  `old_path` need not exist.
+// A missing `new_path` is error 53; a folder at `old_path` is error 75.
+void replace_file(const std::string& new_path, const std::string& old_path);
 
 }  // namespace zelt

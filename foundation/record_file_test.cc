@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "foundation/test_errors.h"
 #include "tests/support/e2e.h"
 
@@ -99,6 +101,31 @@ TEST_F(RecordFileTest, FileServices) {
   EXPECT_EQ(error_of([&] { remove_file(path("a.dta")); }), 53);
   EXPECT_EQ(error_of([&] { rename_file(path("a.dta"), path("c.dta")); }), 53);
   EXPECT_EQ(error_of([&] { remove_file(path("nodir/a.dta")); }), 76);
+}
+
+// The new file takes the old one's place, whether or not there was one;
+// a failed replacement changes neither file.
+TEST_F(RecordFileTest, ReplaceFile) {
+  put_file("m.new", "NEW");
+  put_file("m.dta", "OLD");
+  RecordFile reader(path("m.dta"), 3, OpenMode::ReadOnly);  // a station with the old file open
+  replace_file(path("m.new"), path("m.dta"));
+  EXPECT_EQ(file_bytes("m.dta"), "NEW");
+  EXPECT_FALSE(file_exists(path("m.new")));
+  EXPECT_EQ(reader.read(1).bytes(), "OLD") << "an open reader keeps the file it opened";
+
+  put_file("n.new", "FIRST");
+  replace_file(path("n.new"), path("n.dta"));
+  EXPECT_EQ(file_bytes("n.dta"), "FIRST");
+
+  EXPECT_EQ(error_of([&] { replace_file(path("gone.new"), path("m.dta")); }), 53);
+  EXPECT_EQ(file_bytes("m.dta"), "NEW");
+  put_file("x.new", "X");
+  std::filesystem::create_directory(path("x.dta"));
+  EXPECT_EQ(error_of([&] { replace_file(path("x.new"), path("x.dta")); }), 75);
+  EXPECT_EQ(file_bytes("x.new"), "X");
+  EXPECT_EQ(error_of([&] { replace_file(dir_.path(), path("m.dta")); }), 75);
+  EXPECT_EQ(file_bytes("m.dta"), "NEW");
 }
 
 TEST_F(RecordFileTest, MovedFileKeepsItsDescriptor) {
