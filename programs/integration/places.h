@@ -23,6 +23,18 @@ inline constexpr int kMvkTimeDelete = 5207;
 inline constexpr int kMvkTimeHandOver = 5208;
 inline constexpr int kMvkStatusRead = 5210;
 inline constexpr int kMvkStatusPrint = 5211;
+inline constexpr int kMvkClientOpen = 5301;
+inline constexpr int kMvkClientRead = 5302;
+inline constexpr int kMvkClientCheck = 5303;
+inline constexpr int kMvkClientWrite = 5304;
+inline constexpr int kMvkClientSiblings = 5305;
+inline constexpr int kMvkClientMark = 5306;
+inline constexpr int kMvkClientDelete = 5307;
+inline constexpr int kMvkVerifyRead = 5310;
+inline constexpr int kMvkVerifyPrint = 5311;
+inline constexpr int kMvkTransferOpen = 5401;
+inline constexpr int kMvkTransferRead = 5402;
+inline constexpr int kMvkTransferWrite = 5403;
 
 inline constexpr Place zemvk_list[] = {
     {kMvkStartLog, "start-up: reading the record counts of the system log"},
@@ -37,6 +49,18 @@ inline constexpr Place zemvk_list[] = {
     {kMvkTimeHandOver, "time merge: starting zeverwrt"},
     {kMvkStatusRead, "status report: reading the reject file"},
     {kMvkStatusPrint, "status report: sending the reject file to the printer"},
+    {kMvkClientOpen, "client/case merge: opening the client, key, timekeeper and category files, mvk_zelt.dta and the verification file"},
+    {kMvkClientRead, "client/case merge: reading a line of mvk_zelt.dta"},
+    {kMvkClientCheck, "client/case merge: checking a line and finding its client"},
+    {kMvkClientWrite, "client/case merge: adding or changing the client under the lock"},
+    {kMvkClientSiblings, "client/case merge: carrying the changes to the other cases of the client"},
+    {kMvkClientMark, "client/case merge: marking the line processed and writing the verification file"},
+    {kMvkClientDelete, "client/case merge: deleting the verification file or mvk_zelt.dta"},
+    {kMvkVerifyRead, "verification report: reading the verification file"},
+    {kMvkVerifyPrint, "verification report: sending the verification file to the printer"},
+    {kMvkTransferOpen, "client transfer: opening the client files and writing zelt_mvk.dta"},
+    {kMvkTransferRead, "client transfer: reading the clients along the number chain"},
+    {kMvkTransferWrite, "client transfer: writing a line or putting zelt_mvk.dta in place"},
 };
 inline constexpr PlaceTable zemvk{"ZEMVK", zemvk_list};
 

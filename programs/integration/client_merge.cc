@@ -3,6 +3,5 @@
 namespace zelt::mvk {
 
 void merge_client_changes(Run&) { not_available(); }
-void initial_transfer(Run&) { not_available(); }
 
 }  // namespace zelt::mvk
