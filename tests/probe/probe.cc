@@ -7,6 +7,9 @@
 //   i  / o  insert / overtype cursor shape
 //   e  hands the screen over and starts itself again as "probe2"
 //   g  writes "GREY" in dark grey (8) and "HIDE" in black on black at 900
+//   f  edits an "A" field of 20 at 1010 holding "REAL ESTATE" with the
+//      cursor at its column 3; when the edit ends, "FIELD=[<value>] #<n>"
+//      at 1100 (n counts the edits)
 // Any other key: "LAST=<code>" at 600 and the code added to line 7.
 // ZELT_PROBE_START_DELAY (milliseconds): the time the probe started as
 // "probe2" takes before its first drawing, as a program's start-up work does.
@@ -16,6 +19,7 @@
 
 #include <string>
 
+#include "foundation/editor.h"
 #include "foundation/screen.h"
 
 using namespace zelt::term;
@@ -42,6 +46,7 @@ int main(int argc, char** argv) {
   s.normal();
   s.write_at(500, "KEYS:");
   std::string history;
+  int edits = 0;
   for (;;) {
     int k = s.read_key();
     switch (k) {
@@ -69,6 +74,18 @@ int main(int argc, char** argv) {
         s.set_colours(14, 7, 1);
         s.normal();
         break;
+      case 'f': {
+        EditRequest req;
+        req.position = 1010;
+        req.type = "A";
+        req.width = 20;
+        req.value = "REAL ESTATE";
+        req.start_column = 3;
+        EditResult res;
+        edit_field(req, res);
+        s.write_at(1100, "FIELD=[" + res.value + "] #" + std::to_string(++edits) + "    ");
+        break;
+      }
       case 'e': {
         s.hand_over();
         char self[] = "probe2";

@@ -1,156 +1,18 @@
 // The probe program on a real pseudo-terminal, read back through libvterm:
 // the terminal keys come back as PC key codes, the frame characters as box
 // drawing, the PC colours as the terminal's colours.
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <vterm.h>
 
-#include "foundation/backend_virtual.h"
+#include "tests/probe/pty_terminal.h"
 
 namespace {
 
-class Terminal {
- public:
-  Terminal() {
-    vt_ = vterm_new(25, 80);
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    callbacks_.settermprop = [](VTermProp prop, VTermValue* val, void* user) {
-      if (prop == VTERM_PROP_CURSORSHAPE) static_cast<Terminal*>(user)->shape_ = val->number;
-      return 1;
-    };
-    vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~Terminal() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0) ::close(fd_);
-    vterm_free(vt_);
-  }
-
-  void start(int rows = 25, int cols = 80, const char* term = "xterm-256color") {
-    struct winsize ws {};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    pid_ = ::forkpty(&fd_, nullptr, nullptr, &ws);
-    ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      ::setenv("TERM", term, 1);
-      ::setenv("LANG", "C.UTF-8", 1);
-      ::unsetenv("ZELT_SCREEN");
-      ::setenv("ZELT_PROBE_START_DELAY", "400", 1);
-      ::execl(ZELT_PROBE, "zelt_probe", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-  }
-
-  void send(const std::string& keys) {
-    ASSERT_EQ(::write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  }
-
-  // Feeds the terminal's output to libvterm until `text` shows at row r
-  // (from 0) or two seconds pass.
-  bool wait_for(int r, const std::string& text) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (std::chrono::steady_clock::now() < until) {
-      if (row(r).find(text) != std::string::npos) return true;
-      pump(50);
-    }
-    return row(r).find(text) != std::string::npos;
-  }
-
-  // Feeds the output for `ms` milliseconds.
-  void settle(int ms) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) pump(10);
-  }
-
-  bool shows(const std::string& text) {
-    for (int r = 0; r < 25; ++r) {
-      if (row(r).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
-  // Waits for the program to end; its exit status.
-  int wait_exit() {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < until) {
-      pump(20);
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-    }
-    return -2;
-  }
-
-  // Row r as UTF-8.
-  std::string row(int r) {
-    std::string out;
-    for (int c = 0; c < 80; ++c) {
-      VTermScreenCell cell = this->cell(r, c);
-      char32_t ch = cell.chars[0] ? cell.chars[0] : U' ';
-      out += zelt::term::utf8(ch);
-    }
-    return out;
-  }
-
-  VTermScreenCell cell(int r, int c) {
-    VTermScreenCell cell;
-    vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
-    return cell;
-  }
-
-  int shape() const { return shape_; }
-  const std::string& raw() const { return raw_; }
-
-  // Changes the window size, as the operator dragging the window does.
-  void resize(int rows, int cols) {
-    struct winsize ws {};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ASSERT_EQ(::ioctl(fd_, TIOCSWINSZ, &ws), 0);
-    vterm_set_size(vt_, rows, cols);
-  }
-
- private:
-  VTerm* vt_;
-  VTermScreen* screen_;
-  VTermScreenCallbacks callbacks_{};
-  int fd_ = -1;
-  pid_t pid_ = -1;
-  int shape_ = 0;
-  std::string raw_;  // everything the program wrote
-
-  void pump(int ms) {
-    struct pollfd p {fd_, POLLIN, 0};
-    if (::poll(&p, 1, ms) > 0) {
-      char buf[4096];
-      ssize_t n = ::read(fd_, buf, sizeof buf);
-      if (n > 0) {
-        vterm_input_write(vt_, buf, static_cast<size_t>(n));
-        raw_.append(buf, static_cast<std::size_t>(n));
-      }
-    }
-  }
-};
-
-int indexed(const VTermColor& c) { return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : -1; }
+using zelt::test::indexed;
+using zelt::test::Launch;
+using zelt::test::Terminal;
 
 TEST(Pty, FramesColoursAndKeys) {
   Terminal t;
@@ -226,20 +88,86 @@ TEST(Pty, ScreenComesBackWholeAfterTheWindowShrankAndGrew) {
   EXPECT_EQ(t.wait_exit(), 0);
 }
 
-TEST(Pty, SmallTerminalIsRefused) {
+// A window too small for the screen, at the start or after a hand-over,
+// shows one line asking for a larger one; the program waits, keeping what
+// is typed meanwhile, and draws its screen as soon as the window is large
+// enough.
+TEST(Pty, SmallWindowWaitsUntilItIsLargeEnough) {
   Terminal t;
   t.start(24, 80);
-  EXPECT_EQ(t.wait_exit(), 1);
-  t.settle(50);
-  EXPECT_TRUE(t.shows("has 24 lines of 80 columns; the programs need at least 25")) << t.row(0);
+  ASSERT_TRUE(t.wait_for(0, "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS AND 25 ROWS (NOW 80 x 24)"))
+      << t.dump();
+  t.send("x");
+  t.settle(100);
+  EXPECT_FALSE(t.shows("KEYS:")) << t.dump();
+  t.resize(25, 80);
+  ASSERT_TRUE(t.wait_for(4, "KEYS:")) << t.dump();
+  EXPECT_NE(t.row(0).find("< PROBE >"), std::string::npos) << t.row(0);
+  EXPECT_TRUE(t.wait_for(5, "LAST=120")) << t.dump();
+
+  // Smaller while the program runs: the line again, then the whole screen.
+  t.resize(20, 70);
+  ASSERT_TRUE(t.wait_for(0, "ENLARGE THE WINDOW TO AT LEAST 80 COLUMNS AND 25 ROWS (NOW 70 x 20)"))
+      << t.dump();
+  t.send("y");
+  t.settle(100);
+  t.resize(30, 100);
+  ASSERT_TRUE(t.wait_for(5, "LAST=121")) << t.dump();
+  EXPECT_NE(t.row(0).find("< PROBE >"), std::string::npos) << t.row(0);
+  EXPECT_EQ(t.row(6).substr(0, 8), "120 121 ") << t.row(6);
+
+  // Smaller while the next program starts after a hand-over.
+  t.resize(25, 80);
+  t.send("e");
+  t.settle(150);
+  t.resize(22, 78);
+  ASSERT_TRUE(t.wait_for(0, "(NOW 78 x 22)", 3000)) << t.dump();
+  t.resize(25, 80);
+  ASSERT_TRUE(t.wait_for(0, "< PROBE 2 >")) << t.dump();
+  t.send("q");
+  EXPECT_EQ(t.wait_exit(), 0);
 }
 
-TEST(Pty, UnknownTerminalTypeIsRefusedByName) {
-  Terminal t;
-  t.start(25, 80, "no-such-terminal");
-  EXPECT_EQ(t.wait_exit(), 1);
-  t.settle(50);
-  EXPECT_TRUE(t.shows("terminal type \"no-such-terminal\" (TERM) is not known")) << t.row(0);
+TEST(Pty, TerminalTypesThatCannotShowTheScreenAreRefusedByName) {
+  struct Case {
+    const char* term;
+    const char* message;
+  };
+  for (const Case& c : {Case{"no-such-terminal", "terminal type \"no-such-terminal\" (TERM) is not known"},
+                        Case{"dumb", "terminal type \"dumb\" (TERM) cannot place the cursor"}}) {
+    Terminal t;
+    t.start(25, 80, c.term);
+    EXPECT_EQ(t.wait_exit(), 1) << c.term;
+    t.settle(50);
+    EXPECT_TRUE(t.shows(c.message)) << t.dump();
+  }
+}
+
+// Box drawing goes out as UTF-8 only in a UTF-8 locale (the test above);
+// otherwise in the terminal's line-drawing set, or as + - | on a terminal
+// without one.  Nothing but ASCII is sent.
+TEST(Pty, FramesFollowTheLocaleAndTheTerminal) {
+  struct Case {
+    const char* term;
+    std::string top_left, horizontal, vertical;
+  };
+  for (const Case& c : {Case{"xterm-256color", "┌", "─", "│"}, Case{"xterm-r5", "+", "-", "|"}}) {
+    Terminal t;
+    Launch l;
+    l.term = c.term;
+    l.lang = "C";
+    t.start(l);
+    ASSERT_TRUE(t.wait_for(4, "KEYS:")) << c.term << "\n" << t.dump();
+    EXPECT_EQ(t.row(0).substr(0, c.top_left.size() + c.horizontal.size()), c.top_left + c.horizontal)
+        << c.term << ": " << t.row(0);
+    EXPECT_NE(t.row(0).find(" < PROBE > "), std::string::npos) << t.row(0);
+    EXPECT_EQ(t.row(1).substr(0, c.vertical.size()), c.vertical) << c.term << ": " << t.row(1);
+    for (unsigned char b : t.raw()) {
+      ASSERT_LT(b, 0x80) << c.term << ": a byte outside ASCII was sent";
+    }
+    t.send("q");
+    EXPECT_EQ(t.wait_exit(), 0);
+  }
 }
 
 
