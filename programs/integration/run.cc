@@ -1,6 +1,7 @@
 #include "programs/integration/run.h"
 
 #include "datafiles/syslog.h"
+#include "foundation/dialogs.h"
 #include "foundation/editor.h"
 #include "foundation/error.h"
 #include "foundation/lock.h"
@@ -72,22 +73,17 @@ void run_program() {
 }
 
 Confirmation confirm(int text_pos, std::string_view text, int field_pos, bool escape_allowed) {
-  term::Screen& s = term::screen();
-  s.normal();
-  s.write_at(text_pos, text);
-  term::EditRequest req;
-  term::EditResult res;
-  for (;;) {
-    req.position = field_pos;
-    req.type = "A";
-    req.width = 2;
-    req.value = " ";
-    req.escape_allowed = escape_allowed;
-    term::edit_field(req, res);
-    if (res.back_up) return Confirmation::BackUp;
-    if (res.escape) return Confirmation::Escape;
-    if (res.value == "ok" || res.value == "OK") return Confirmation::Ok;
-    s.bell();
+  term::Confirmation c;
+  c.position = text_pos;
+  c.text = std::string(text);
+  c.field = field_pos;
+  c.escape_allowed = escape_allowed;
+  c.back_up_ends = true;
+  c.bell_on_refusal = true;
+  switch (term::confirm(c)) {
+    case term::Reply::BackUp: return Confirmation::BackUp;
+    case term::Reply::Escape: return Confirmation::Escape;
+    default: return Confirmation::Ok;
   }
 }
 

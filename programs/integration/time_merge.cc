@@ -75,26 +75,6 @@ constexpr Field kEntryMark{0, 1, Kind::Flag};
 constexpr Field kEntryFeeCount{1, 5, Kind::NumText};
 constexpr Field kEntryFee{6, 8, Kind::Double};
 
-// The system lock for the time of one append.
-class AppendLock {
- public:
-  explicit AppendLock(const Run& run) : type_(run.network_type_text) {
-    PlaceScope at(places::kMvkTimeAppend);
-    lock(1, type_);
-  }
-  ~AppendLock() { release(); }
-  void release() {
-    if (held_) {
-      held_ = false;
-      unlock(1, type_);
-    }
-  }
-
- private:
-  std::string type_;
-  bool held_ = true;
-};
-
 std::string right(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
@@ -324,7 +304,7 @@ struct Merge {
   // Appends the fee of `t` under the lock (see the top of this file for the
   // order of the writes).  False when another station merged it meanwhile.
   bool append(Transaction& t) {
-    AppendLock held(run);
+    SystemLock held(1, run.network_type_text);
     PlaceScope at(places::kMvkTimeAppend);
     if (f.exchange.read(t.number).raw(mf::kStatus) == mf::kMerged) return false;
 
@@ -454,7 +434,7 @@ void merge_time_transactions(Run& run) {
       // Only when no transaction is left unmarked in the files as they now
       // stand: a short count, or files MORVIK wrote anew meanwhile, stay.
       PlaceScope at(places::kMvkTimeDelete);
-      AppendLock held(run);
+      SystemLock held(1, run.network_type_text);
       if (all_merged(run)) data::delete_time_exchange(run.data_path);
     }
     set_place(places::kMvkTimeReject);
