@@ -67,6 +67,11 @@ void general_error(const Error& e) {
   // The job is abandoned: the other stations must not wait behind this
   // screen for the operator.
   release_held_locks();
+  show_error_screen(e);
+  return_to_menu();  // closes all files first
+}
+
+void show_error_screen(const Error& e) {
   try {
     term::Screen& sc = term::screen();
     sc.clear();
@@ -84,9 +89,8 @@ void general_error(const Error& e) {
     report_settings().destination = "P";
     term::pause();
   } catch (const std::exception&) {
-    // The error screen could not be shown; the menu is still the way out.
+    // The error screen could not be shown; the caller still ends the run.
   }
-  return_to_menu();  // closes all files first
 }
 
 void return_to_menu() {

@@ -37,6 +37,9 @@ void retry_prompt(const Error& e);
 
 // The general error screen, then the menu.  Does not return.
 [[noreturn]] void general_error(const Error& e);
+// The general error screen and its pause alone, for a program that ends
+// on an error instead of going to the menu (zeconv35).
+void show_error_screen(const Error& e);
 
 // Clears the screen, shows "...RELOADING MENU..." at 1529 and starts the
 // menu program "ZESUB" with the shared state.  Does not return.  When the

@@ -1,0 +1,53 @@
+// Error places of zeconv35: the step of the conversion at which a failure
+// happened, shown on the error screen as "encountered in LINE #" and listed
+// for the operators in docs/errors.md (section ZECONV35).  Numbers
+// 6000-6999: the driver and its checks 61xx, client and ledger 62xx, the
+// negative payment list 63xx, archives 64xx, configuration files and client
+// rates 65xx, transaction and master files 66xx.
+#pragma once
+
+#include "foundation/error_table.h"
+
+namespace zelt::places {
+
+inline constexpr int kConvOpenFiles = 6101;
+inline constexpr int kConvCustomCheck = 6102;
+inline constexpr int kConvCustomRead = 6103;
+inline constexpr int kConvCounts = 6104;
+inline constexpr int kConvDiskSpace = 6105;
+inline constexpr int kConvVersion = 6106;
+inline constexpr int kConvProductivity = 6107;
+inline constexpr int kConvMark = 6108;
+inline constexpr int kConvOldPrograms = 6109;
+inline constexpr int kConvPending = 6110;
+inline constexpr int kConvClient = 6201;
+inline constexpr int kConvLedger1 = 6202;
+inline constexpr int kConvLedger2 = 6203;
+inline constexpr int kConvPayments = 6204;
+inline constexpr int kConvReplaceClient = 6205;
+inline constexpr int kConvListWrite = 6301;
+inline constexpr int kConvListShow = 6302;
+
+inline constexpr Place zeconv35_list[] = {
+    {kConvOpenFiles, "open-files test: opening the probe files hvn01.$$$ to hvn15.$$$"},
+    {kConvCustomCheck, "checking the customization file zecustom.dta"},
+    {kConvCustomRead, "reading the customization file zecustom.dta"},
+    {kConvCounts, "reading the record counts of the 3.4 files"},
+    {kConvDiskSpace, "measuring the free disk space"},
+    {kConvVersion, "checking the version in the system log znlog.dta"},
+    {kConvProductivity, "checking that productivity has been cleared (znempl.dta, zncat.dta)"},
+    {kConvMark, "marking the data as converted in the system log znlog.dta"},
+    {kConvOldPrograms, "removing the old program files"},
+    {kConvPending, "a conversion pass that this build does not hold"},
+    {kConvClient, "client pass: znclient.dta to znclient.new"},
+    {kConvLedger1, "ledger pass 1: znledger.dta to znledger.new along the client chains"},
+    {kConvLedger2, "ledger pass 2: allocating the client balances over the new ledger"},
+    {kConvPayments, "ledger pass 2: distributing the payments (znpymt.dta)"},
+    {kConvReplaceClient, "putting the new client and ledger files in place"},
+    {kConvListWrite, "writing the negative payment list znconv35.lst"},
+    {kConvListShow, "showing or printing the negative payment list znconv35.lst"},
+    // archives, configuration files, client rates, transaction and master files
+};
+inline constexpr PlaceTable zeconv35{"ZECONV35", zeconv35_list};
+
+}  // namespace zelt::places
