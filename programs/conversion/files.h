@@ -10,11 +10,12 @@
 
 namespace zelt::conv {
 
-// Forces `new_path` to the disk and renames it over `old_path` in one
-// step, then forces the directory entry: after a crash the old name holds
-// either the whole old file or the whole new one.  A missing new file is
-// error 53; other failures take their number from errno.
-void replace_with_new(const std::string& old_path, const std::string& new_path);
+// Puts the finished `new_path` in the place of `old_path` (the
+// foundation's replacing rename): after a crash the old name holds either
+// the whole old file or the whole new one.
+inline void replace_with_new(const std::string& old_path, const std::string& new_path) {
+  replace_file(new_path, old_path);
+}
 
 // A record pointer (or count) read from a 3.4 file as a record number:
 // a whole number from 0 to `last`.  Anything else is error 62 naming the

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "foundation/program.h"
 #include "tools/gen34/gen34.h"
 
 namespace {
@@ -17,7 +18,8 @@ void usage(std::FILE* out) {
                "  --large      an installation of at least 1 GB (benchmarks)\n"
                "  --clients N  number of clients (default 12)\n"
                "  --seed N     seed of the generated values (default 1)\n"
-               "  --help       show this text and exit\n");
+               "  --help       show this text and exit\n"
+               "  --version    show the version and exit\n");
 }
 
 bool whole_number(const char* text, long long& value) {
@@ -37,6 +39,10 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--help") {
       usage(stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("%s\n", zelt::version_text("zegen34").c_str());
       return 0;
     }
     if (a == "--large") {
