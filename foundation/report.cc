@@ -234,19 +234,20 @@ DialogOutcome ask_destination(const DestinationDialog& o) {
         break;
       }
       case kPath: {
-        std::string start = rs.report_file.substr(0, 40);
+        // The name is shown in capitals; the file is made under the name as
+        // typed, its case kept, as a Linux user will look for it.  Accepting
+        // the name shown keeps the case it was typed in.
+        std::string start = term::upper_letters(rs.report_file).substr(0, 40);
         res = term::ask({.position = q + 17, .width = 40, .start = start});
         if (res.back_up) {
           step = kDestination;
           draw_destination = true;
           break;
         }
-        std::string name = res.value;
-        for (char& c : name)
-          if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        name = name.substr(0, name.find(' '));
-        rs.report_file = name;
-        term::show_answer(q + 17, name, 40);
+        const std::string name = res.value.substr(0, res.value.find(' '));
+        const std::string shown = term::upper_letters(name);
+        if (shown != term::upper_letters(rs.report_file)) rs.report_file = name;
+        term::show_answer(q + 17, shown, 40);
         rs.pages = "C";
         bool names_directory = name.find_first_of("\\:/") != std::string::npos;
         rs.path_prefix = names_directory ? std::string() : state().data_path;

@@ -88,14 +88,14 @@ TEST_F(ReportTest, SaveDialogPositions) {
   EXPECT_EQ(b.waits, want);
   const ReportSettings& rs = report_settings();
   EXPECT_EQ(rs.destination, "S");
-  EXPECT_EQ(rs.report_file, "TK");
+  EXPECT_EQ(rs.report_file, "tk");  // as typed; shown in capitals
   EXPECT_EQ(rs.path_prefix, state().data_path);
   EXPECT_EQ(rs.form_feed, "Y");
   EXPECT_EQ(rs.display, "N");
   EXPECT_EQ(rs.headings, "Y");
   EXPECT_EQ(rs.pages, "C");
   EXPECT_EQ(rs.previous_destination, "S");
-  EXPECT_TRUE(fs::exists(dir_ / "data" / "TK"));  // made by the path test
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "tk"));  // made by the path test
   EXPECT_EQ(row(20), "PATH & FILENAME: TK" + std::string(39, ' ') + "HEADINGS? (Y/N): Y");
   EXPECT_EQ(term::screen().cell(20, 75).fg, 15);
 }
@@ -157,17 +157,20 @@ TEST_F(ReportTest, PreviousDestinationRule) {
   }
 }
 
+// The file is made under the name as typed; the screen shows it in
+// capitals.  Directories that exist in another case are found.
 TEST_F(ReportTest, PathNames) {
   fs::create_directories(dir_ / "c:" / "reports");
   fs::create_directories(dir_ / "out");
   struct Case {
-    std::string typed, stored;
+    std::string typed, stored, shown;
     bool data_prefix;
     fs::path made;
   } cases[] = {
-      {"c:\\reports\\tk", "C:\\REPORTS\\TK", false, dir_ / "c:" / "reports" / "TK"},
-      {"tk list", "TK", true, dir_ / "data" / "TK"},
-      {"out/Week.txt", "OUT/WEEK.TXT", false, dir_ / "out" / "WEEK.TXT"},
+      {"c:\\reports\\tk", "c:\\reports\\tk", "C:\\REPORTS\\TK", false, dir_ / "c:" / "reports" / "tk"},
+      {"tk list", "tk", "TK", true, dir_ / "data" / "tk"},
+      {"out/Week.txt", "out/Week.txt", "OUT/WEEK.TXT", false, dir_ / "out" / "Week.txt"},
+      {"OUT/tclist.txt", "OUT/tclist.txt", "OUT/TCLIST.TXT", false, dir_ / "out" / "tclist.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -177,8 +180,22 @@ TEST_F(ReportTest, PathNames) {
     EXPECT_EQ(report_settings().report_file, c.stored);
     EXPECT_EQ(report_settings().path_prefix, c.data_prefix ? state().data_path : "");
     EXPECT_TRUE(fs::exists(c.made));
-    EXPECT_EQ(term::screen().text_at(2017, 40), c.stored + std::string(40 - c.stored.size(), ' '));
+    EXPECT_EQ(term::screen().text_at(2017, 40), c.shown + std::string(40 - c.shown.size(), ' '));
   }
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "WEEK.TXT"));
+  EXPECT_FALSE(fs::exists(dir_ / "OUT"));
+
+  // The next report starts with the name in capitals; accepting it keeps
+  // the file as typed, a name changed in more than case is taken as typed.
+  auto& b = static_cast<TestBackend&>(term::screen().backend());
+  b.keys = keys_of("s\n\ny\nn\ny\n");
+  ask_destination({2000, false, false});
+  EXPECT_EQ(term::screen().text_at(2017, 14), "OUT/TCLIST.TXT");
+  EXPECT_EQ(report_settings().report_file, "OUT/tclist.txt");
+  b.keys = keys_of("s\nout/Other.txt\ny\nn\ny\n");
+  ask_destination({2000, false, false});
+  EXPECT_EQ(report_settings().report_file, "out/Other.txt");
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "TCLIST.TXT"));
 }
 
 TEST_F(ReportTest, InvalidPathAsksAgain) {
@@ -198,8 +215,8 @@ TEST_F(ReportTest, InvalidPathAsksAgain) {
   EXPECT_EQ(messages[10], "INVALID FILE PATH   ");
   EXPECT_EQ(colours[10], 15);
   EXPECT_EQ(term::screen().text_at(2332, 20), std::string(20, ' '));  // removed again
-  EXPECT_EQ(report_settings().report_file, "OK");
-  EXPECT_TRUE(fs::exists(dir_ / "data" / "OK"));
+  EXPECT_EQ(report_settings().report_file, "ok");
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "ok"));
 }
 
 TEST_F(ReportTest, BackUpAndEscapeAtTheDestination) {

@@ -30,7 +30,7 @@ struct Launch {
   std::string term = "xterm-256color";
   std::string lang = "C.UTF-8";
   std::string cwd;                          // "" = the test's own
-  std::map<std::string, std::string> env;   // set in the child
+  std::map<std::string, std::string> env;   // set in the child ("\x01unset": removed)
 };
 
 class Terminal {
@@ -80,7 +80,13 @@ class Terminal {
       ::unsetenv("ZELT_TYPEAHEAD");
       ::unsetenv("ESCDELAY");
       ::setenv("ZELT_PROBE_START_DELAY", "400", 1);
-      for (const auto& [k, v] : l.env) ::setenv(k.c_str(), v.c_str(), 1);
+      for (const auto& [k, v] : l.env) {
+        if (v == "\x01unset") {
+          ::unsetenv(k.c_str());
+        } else {
+          ::setenv(k.c_str(), v.c_str(), 1);
+        }
+      }
       if (!l.cwd.empty() && ::chdir(l.cwd.c_str()) != 0) ::_exit(126);
       std::vector<char*> argv;
       argv.push_back(const_cast<char*>(l.program.c_str()));
