@@ -117,11 +117,11 @@ std::string client_number_display(double number, int decimals) {
 Record ClientFile::read(std::int64_t r) const { return read_present(file_, r); }
 
 std::vector<std::int64_t> ClientFile::number_chain(std::int64_t first) const {
-  return walk_chain(file_, first, client::kNextByNumber);
+  return chain_pointers(file_, kClientNumberChain, first);
 }
 
 std::vector<std::int64_t> ClientFile::name_chain(std::int64_t first) const {
-  return walk_chain(file_, first, client::kNextByName);
+  return chain_pointers(file_, kClientNameChain, first);
 }
 
 std::int64_t first_client_by_number(const BlockIndex& key) {

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles/chain.h"
 #include "datafiles/keyindex.h"
 #include "foundation/record.h"
 #include "foundation/record_file.h"
@@ -156,6 +157,11 @@ std::string name_key(std::string_view name);
 std::string client_number_display(double number, int decimals);
 
 // znclient.dta.
+// The clients in number order and in name order.  The first client is the
+// record of key entry 1 (the owner is the key file, not a record).
+inline constexpr ChainLayout kClientNumberChain{{}, {}, client::kNextByNumber, client::kPreviousByNumber};
+inline constexpr ChainLayout kClientNameChain{{}, {}, client::kNextByName, client::kPreviousByName};
+
 class ClientFile {
  public:
   ClientFile() = default;

@@ -30,30 +30,4 @@ std::string zero_padded(std::int64_t n, int width) {
   return std::string(width - t.size(), '0') + t;
 }
 
-std::int64_t pointer_value(double value) {
-  if (!(value >= 1)) return 0;
-  return static_cast<std::int64_t>(std::floor(value));
-}
-
-std::vector<std::int64_t> walk_chain(const RecordFile& f, std::int64_t start, const Field& next,
-                                     std::int64_t record_offset) {
-  std::vector<std::int64_t> out;
-  ChainGuard guard(f);
-  for (std::int64_t p = start; p != 0;) {
-    guard.step();
-    out.push_back(p);
-    p = pointer_value(read_present(f, p + record_offset).number(next));
-  }
-  return out;
-}
-
-void set_chain_end(Record& client, const Field& first, const Field& last, std::int64_t p) {
-  client.set_number(last, static_cast<double>(p));
-  if (pointer_value(client.number(first)) == 0) client.set_number(first, static_cast<double>(p));
-}
-
-void ChainGuard::step() {
-  if (++steps_ > limit_) fail(kPastEnd, file_.path() + ": the chain runs in a circle");
-}
-
 }  // namespace zelt::data

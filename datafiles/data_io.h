@@ -1,5 +1,5 @@
 // Small helpers shared by the data-file families: reading a record that the
-// file's counters say must be there, counter texts, and walking chains.
+// file's counters say must be there and counter texts (chains: chain.h).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles/chain.h"
 #include "foundation/record.h"
 #include "foundation/record_file.h"
 
@@ -28,32 +29,5 @@ std::string counter_text(double value, int width);
 
 // A whole number with leading zeros in `width` digits ("007", "0004").
 std::string zero_padded(std::int64_t n, int width);
-
-// A record number held in a pointer field: the whole part of its value;
-// values below 1 mean "none" and give 0.
-std::int64_t pointer_value(double value);
-
-// The pointers of a chain from `start`, in chain order: pointer p names
-// record p + record_offset, whose `next` field holds the next pointer; 0 ends
-// the chain.  A pointer past the end of the file, or a circle, is error 62.
-std::vector<std::int64_t> walk_chain(const RecordFile& f, std::int64_t start, const Field& next,
-                                     std::int64_t record_offset = 0);
-
-// Makes record p the end of a client's chain: the client's last-record
-// field becomes p, and its first-record field too when that was 0.
-void set_chain_end(Record& client, const Field& first, const Field& last, std::int64_t p);
-
-// Counts the steps of a chain walk: more steps than the file has records
-// means the chain runs in a circle, error 62 naming the file.
-class ChainGuard {
- public:
-  explicit ChainGuard(const RecordFile& f) : file_(f), limit_(f.count()) {}
-  void step();
-
- private:
-  const RecordFile& file_;
-  std::int64_t limit_;
-  std::int64_t steps_ = 0;
-};
 
 }  // namespace zelt::data

@@ -66,28 +66,20 @@ void check_whole(const CountedFile& f, std::int64_t n) {
 Record LedgerFile::read(std::int64_t r) const { return read_present(file_, r); }
 
 std::vector<std::int64_t> LedgerFile::forward_chain(const Record& client) const {
-  return walk_chain(file_, pointer_value(client.number(client::kFirstLedger)), ledger::kNext, 0);
+  return chain_pointers(file_, kLedgerChain, chain_first(kLedgerChain, client));
 }
 
 std::vector<std::int64_t> LedgerFile::backward_chain(const Record& client) const {
-  return walk_chain(file_, pointer_value(client.number(client::kLastLedger)), ledger::kPrevious, 0);
+  return chain_pointers(file_, kLedgerChain, chain_last(kLedgerChain, client), /*backward=*/true);
 }
 
 std::int64_t LedgerFile::append(Record& client, Record entry) {
   std::int64_t n = count() + 1;
   check_whole(*this, n - 1);
   std::int64_t r = n + 1;
-  std::int64_t last = pointer_value(client.number(client::kLastLedger));
   entry.set_number(ledger::kClientNumber, client.number(client::kNumber));
-  entry.set_number(ledger::kPrevious, static_cast<double>(last));
-  entry.set_number(ledger::kNext, 0);
-  write_entry(n, entry);
-  if (last != 0) {
-    Record prev = read(last);
-    prev.set_number(ledger::kNext, static_cast<double>(r));
-    write(last, prev);
-  }
-  set_chain_end(client, client::kFirstLedger, client::kLastLedger, r);
+  if (file_.count() < 1) set_count(0);
+  append_to_chain(file_, kLedgerChain, client, r, entry);
   set_count(n);
   return r;
 }
@@ -95,22 +87,15 @@ std::int64_t LedgerFile::append(Record& client, Record entry) {
 // ---------------------------------------------------------- AllocationFile
 
 std::vector<std::int64_t> AllocationFile::chain(const Record& client) const {
-  return walk_chain(file_, pointer_value(client.number(client::kFirstAllocation)), allocation::kNext, 1);
+  return chain_pointers(file_, kAllocationChain, chain_first(kAllocationChain, client));
 }
 
 std::int64_t AllocationFile::append(Record& client, Record entry) {
   std::int64_t n = count() + 1;
   check_whole(*this, n - 1);
-  std::int64_t last = pointer_value(client.number(client::kLastAllocation));
   entry.set_number(allocation::kClientNumber, client.number(client::kNumber));
-  entry.set_number(allocation::kNext, 0);
-  write_entry(n, entry);
-  if (last != 0) {
-    Record prev = read_entry(last);
-    prev.set_number(allocation::kNext, static_cast<double>(n));
-    write_entry(last, prev);
-  }
-  set_chain_end(client, client::kFirstAllocation, client::kLastAllocation, n);
+  if (file_.count() < 1) set_count(0);
+  append_to_chain(file_, kAllocationChain, client, n, entry);
   set_count(n);
   return n;
 }

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles/chain.h"
+#include "datafiles/client.h"
 #include "foundation/record.h"
 #include "foundation/record_file.h"
 
@@ -96,6 +98,13 @@ constexpr Field kAmount3{99, 8, Kind::Double};
 constexpr Field kAmount4{107, 8, Kind::Double};
 constexpr Field kAmount5{115, 8, Kind::Double};
 }  // namespace allocation
+
+// A client's ledger entries: record numbers, record 1 being the header.
+inline constexpr ChainLayout kLedgerChain{client::kFirstLedger, client::kLastLedger, ledger::kNext,
+                                          ledger::kPrevious, 0, 2};
+// A client's receipt allocations: entry numbers, entry n in record n + 1.
+inline constexpr ChainLayout kAllocationChain{client::kFirstAllocation, client::kLastAllocation,
+                                              allocation::kNext, {}, 1, 1};
 
 // A file of counted entries behind a header record whose first 8
 // characters hold the count.  Entry n lies in record n + 1.

@@ -29,48 +29,35 @@ bool same_code(std::string_view a, std::string_view b) {
 }
 
 std::vector<std::int64_t> fee_chain(const RecordFile& fees, const Record& client) {
-  return walk_chain(fees, pointer_value(client.number(client::kFirstFee)), fee::kNext);
+  return chain_pointers(fees, kFeeChain, chain_first(kFeeChain, client));
 }
 
 std::vector<std::string> read_description(const RecordFile& descriptions, const Record& f) {
   std::vector<std::string> out;
-  ChainGuard guard(descriptions);
-  for (std::int64_t r = pointer_value(f.number(fee::kFirstDescription)); r != 0;) {
-    guard.step();
-    Record line = read_present(descriptions, r);
+  for (const Record& line : chain_members(descriptions, kFeeDescriptionChain, chain_first(kFeeDescriptionChain, f)))
     out.push_back(line.raw(fee_description::kText));
-    r = pointer_value(line.number(fee_description::kNext));
-  }
   return out;
 }
 
 std::int64_t append_description(RecordFile& descriptions, std::int64_t& count,
                                 const std::vector<std::string>& lines) {
   check_counted(descriptions, count);
-  std::int64_t next = 0;
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+  std::vector<Record> members;
+  for (const std::string& text : lines) {
     Record line(fee_description::kRecordLength);
-    line.set_text(fee_description::kText, *it);
-    line.set_number(fee_description::kNext, static_cast<double>(next));
-    descriptions.write(++count, line);
-    next = count;
+    line.set_text(fee_description::kText, text);
+    members.push_back(std::move(line));
   }
-  return next;
+  const std::int64_t first = write_chain(descriptions, kFeeDescriptionChain, count, members);
+  count += static_cast<std::int64_t>(members.size());
+  return first;
 }
 
 std::int64_t append_fee(RecordFile& fees, std::int64_t& count, Record& client, Record f) {
   check_counted(fees, count);
   std::int64_t r = count + 1;
-  f.set_number(fee::kNext, 0);
-  fees.write(r, f);
+  append_to_chain(fees, kFeeChain, client, r, f);
   count = r;
-  std::int64_t last = pointer_value(client.number(client::kLastFee));
-  if (last != 0) {
-    Record prev = read_present(fees, last);
-    prev.set_number(fee::kNext, static_cast<double>(r));
-    fees.write(last, prev);
-  }
-  set_chain_end(client, client::kFirstFee, client::kLastFee, r);
   double n = client.number(client::kFeeCount) + 1;
   client.put(client::kFeeCount.offset, counter_text(n, client::kFeeCount.width));
   return r;

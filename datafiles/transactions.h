@@ -129,6 +129,10 @@ bool same_code(std::string_view a, std::string_view b);
 
 // ------------------------------------------------------------------- fees
 
+// A client's fees, and a fee's description lines.
+inline constexpr ChainLayout kFeeChain{client::kFirstFee, client::kLastFee, fee::kNext};
+inline constexpr ChainLayout kFeeDescriptionChain{fee::kFirstDescription, {}, fee_description::kNext};
+
 // The record numbers of a client's fee chain, from its first fee field.  A
 // pointer past the end of the file, or a circle, is error 62.
 std::vector<std::int64_t> fee_chain(const RecordFile& fees, const Record& client);

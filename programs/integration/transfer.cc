@@ -79,19 +79,18 @@ void transfer(const Run& run) {
   s.write_at(600, right_aligned(total, 13));
 
   std::int64_t current = 0;
-  std::int64_t p = data::first_client_by_number(key);
-  data::ChainGuard guard(clients.file());
-  while (p != 0) {
+  data::ChainWalk walk(clients.file(), data::kClientNumberChain, data::first_client_by_number(key));
+  for (;;) {
     set_place(places::kMvkTransferRead);
-    guard.step();
-    const Record client = data::read_present(clients.file(), p);
-    p = data::pointer_value(client.number(c::kNextByNumber));
+    if (!walk.next()) break;
+    const Record& client = walk.member();
     if (text_to_number(client.raw(c::kPrimaryTimekeeper)) == 0) continue;
     ++current;
     s.write_at(626, right_aligned(current, 7));
     set_place(places::kMvkTransferWrite);
     out.add(data::transfer_line(client, run.decimals, state().today));
   }
+  walk.check();  // a chain that points past the end or runs in a circle
   set_place(places::kMvkTransferWrite);
   out.commit();
   s.normal();

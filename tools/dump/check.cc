@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "datafiles/chain.h"
 #include "datafiles/data_io.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
@@ -25,7 +26,7 @@ std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // The whole part of a pointer field; negative or fractional values are kept
 // visible so that they can be reported.
-std::int64_t whole(double v) { return static_cast<std::int64_t>(std::floor(v)); }
+std::int64_t whole(double v) { return data::whole_pointer(v); }
 
 class Checker {
  public:
@@ -472,6 +473,58 @@ class Checker {
 
   // ------------------------------------------------------------ fee chains
 
+  // How the faults of one kind of chain name its members.
+  struct ChainTerms {
+    std::string file;       // the members' file
+    const char* noun;       // "fee": "points to fee 7"
+    const char* plural;     // "fees": "outside the fees 1-40"
+    const char* next_name;  // the members' next field
+  };
+  struct ChainEnd {
+    std::int64_t last = 0, length = 0;
+  };
+
+  // Walks one owner's chain from `first` (read from the owner's field
+  // `start_field`).  A pointer outside the members, or one that leads to a
+  // member some chain already holds (`owner`, by pointer), is reported from
+  // the field that holds it and ends the walk; `taken(holder)` says whose it
+  // is.  visit(walk) is called for every member in chain order.
+  template <class Visit>
+  ChainEnd walk_owned(const RecordFile& f, const data::ChainLayout& layout, std::int64_t first, std::int64_t highest,
+                      const ChainTerms& t, const std::string& start_file, std::int64_t start_record,
+                      const std::string& start_field, std::vector<std::int64_t>& owner, std::int64_t holder,
+                      const std::function<std::string(std::int64_t)>& taken, Visit visit) {
+    ChainEnd end;
+    std::string from_file = start_file, from_field = start_field;
+    std::int64_t from = start_record;
+    data::ChainWalk walk(f, layout, first, false, highest, data::ChainWalk::Reading::Strict);
+    while (walk.next()) {
+      const std::int64_t p = walk.pointer();
+      if (owner[p] != 0) {
+        fault(from_file, from, from_field,
+              "leads to " + std::string(t.noun) + " " + std::to_string(p) + ", " + taken(owner[p]));
+        return end;
+      }
+      owner[p] = holder;
+      visit(walk);
+      end.last = p;
+      ++end.length;
+      from_file = t.file;
+      from_field = t.next_name;
+      from = walk.record();
+    }
+    if (walk.stop() == data::ChainWalk::Stop::OutOfRange)
+      fault(from_file, from, from_field,
+            "points to " + std::string(t.noun) + " " + std::to_string(walk.bad_pointer()) + ", outside the " +
+                t.plural + " " + std::to_string(layout.lowest) + "-" + std::to_string(highest));
+    return end;
+  }
+
+  // Whose a member is that a chain of clients already holds.
+  static std::string in_client_chain(std::int64_t holder) {
+    return "already in the chain of client record " + std::to_string(holder);
+  }
+
   void check_fees() {
     if (!have_counters_ || clients_ == 0) return;
     if (!file_exists(data(std::string(fe::kFileName))) || !file_exists(data(std::string(fd::kFileName)))) return;
@@ -483,41 +536,28 @@ class Checker {
     std::vector<std::int64_t> owner(static_cast<std::size_t>(nfees + 1), 0);
     std::vector<std::int64_t> line_owner(static_cast<std::size_t>(ndesc + 1), 0);
     const std::string cname(c::kFileName);
+    const ChainTerms terms{std::string(fe::kFileName), "fee", "fees", "next_fee"};
     for (std::int64_t r = 1; r <= clients_; ++r) {
       const Record client = clients.read(r);
-      std::string from_file = cname, from_field = "first_fee";
-      std::int64_t from = r, last = 0, length = 0;
-      for (std::int64_t p = whole(client.number(c::kFirstFee)); p != 0;) {
-        if (p < 1 || p > nfees) {
-          fault(from_file, from, from_field,
-                "points to fee " + std::to_string(p) + ", outside the fees 1-" + std::to_string(nfees));
-          break;
-        }
-        if (owner[p] != 0) {
-          fault(from_file, from, from_field,
-                "leads to fee " + std::to_string(p) + ", which " +
-                    (owner[p] == r ? std::string("this chain has already passed (a circle)")
-                                   : "lies in the chain of client record " + std::to_string(owner[p])));
-          break;
-        }
-        owner[p] = r;
-        const Record fee = fees.read(p);
-        if (fee.number(fe::kClientNumber) != client.number(c::kNumber))
-          fault(std::string(fe::kFileName), p, "client_number",
-                "is " + num(fee.number(fe::kClientNumber)) + " but the fee lies in the chain of client " +
-                    num(client.number(c::kNumber)) + " (record " + std::to_string(r) + ")");
-        if (whole(fee.number(fe::kClientRecord)) != r)
-          fault(std::string(fe::kFileName), p, "client_record",
-                "is " + num(fee.number(fe::kClientRecord)) + " but the fee lies in the chain of record " +
-                    std::to_string(r));
-        check_description_lines(desc, ndesc, line_owner, fee, p);
-        last = p;
-        ++length;
-        from_file = std::string(fe::kFileName);
-        from_field = "next_fee";
-        from = p;
-        p = whole(fee.number(fe::kNext));
-      }
+      const auto [last, length] = walk_owned(
+          fees, data::kFeeChain, whole(client.number(c::kFirstFee)), nfees, terms, cname, r, "first_fee", owner, r,
+          [r](std::int64_t holder) {
+            return "which " + (holder == r ? std::string("this chain has already passed (a circle)")
+                                           : "lies in the chain of client record " + std::to_string(holder));
+          },
+          [&](const data::ChainWalk& w) {
+            const std::int64_t p = w.pointer();
+            const Record& fee = w.member();
+            if (fee.number(fe::kClientNumber) != client.number(c::kNumber))
+              fault(std::string(fe::kFileName), p, "client_number",
+                    "is " + num(fee.number(fe::kClientNumber)) + " but the fee lies in the chain of client " +
+                        num(client.number(c::kNumber)) + " (record " + std::to_string(r) + ")");
+            if (whole(fee.number(fe::kClientRecord)) != r)
+              fault(std::string(fe::kFileName), p, "client_record",
+                    "is " + num(fee.number(fe::kClientRecord)) + " but the fee lies in the chain of record " +
+                        std::to_string(r));
+            check_description_lines(desc, ndesc, line_owner, fee, p);
+          });
       if (whole(client.number(c::kLastFee)) != last)
         fault(cname, r, "last_fee",
               "is " + num(client.number(c::kLastFee)) + " but the fee chain ends at " + std::to_string(last));
@@ -530,25 +570,12 @@ class Checker {
 
   void check_description_lines(const RecordFile& desc, std::int64_t ndesc, std::vector<std::int64_t>& line_owner,
                                const Record& fee, std::int64_t fee_no) {
-    std::string from_file = std::string(fe::kFileName), from_field = "first_description";
-    std::int64_t from = fee_no;
-    for (std::int64_t q = whole(fee.number(fe::kFirstDescription)); q != 0;) {
-      if (q < 1 || q > ndesc) {
-        fault(from_file, from, from_field,
-              "points to line " + std::to_string(q) + ", outside the lines 1-" + std::to_string(ndesc));
-        return;
-      }
-      if (line_owner[q] != 0) {
-        fault(from_file, from, from_field,
-              "leads to line " + std::to_string(q) + ", already used by fee " + std::to_string(line_owner[q]));
-        return;
-      }
-      line_owner[q] = fee_no;
-      from_file = std::string(fd::kFileName);
-      from_field = "next_line";
-      from = q;
-      q = whole(desc.read(q).number(fd::kNext));
-    }
+    const ChainTerms terms{std::string(fd::kFileName), "line", "lines", "next_line"};
+    walk_owned(
+        desc, data::kFeeDescriptionChain, whole(fee.number(fe::kFirstDescription)), ndesc, terms,
+        std::string(fe::kFileName), fee_no, "first_description", line_owner, fee_no,
+        [](std::int64_t holder) { return "already used by fee " + std::to_string(holder); },
+        [](const data::ChainWalk&) {});
   }
 
   // One fault for the records no chain reached (owner 0), naming the first.
@@ -584,37 +611,23 @@ class Checker {
     const std::int64_t last_record = ledger->count();
     std::vector<std::int64_t> owner(static_cast<std::size_t>(std::max<std::int64_t>(last_record + 1, 2)), 0);
     const std::string cname(c::kFileName);
+    const ChainTerms terms{lname, "record", "entries", "next_entry"};
     for (std::int64_t r = 1; r <= clients_; ++r) {
       const Record client = clients.read(r);
-      std::string from_file = cname, from_field = "first_ledger";
-      std::int64_t from = r, prev = 0;
-      for (std::int64_t p = whole(client.number(c::kFirstLedger)); p != 0;) {
-        if (p < 2 || p > last_record) {
-          fault(from_file, from, from_field,
-                "points to record " + std::to_string(p) + ", outside the entries 2-" + std::to_string(last_record));
-          break;
-        }
-        if (owner[p] != 0) {
-          fault(from_file, from, from_field,
-                "leads to record " + std::to_string(p) + ", already in the chain of client record " +
-                    std::to_string(owner[p]));
-          break;
-        }
-        owner[p] = r;
-        const Record e = ledger->read(p);
-        if (e.number(lg::kClientNumber) != client.number(c::kNumber))
-          fault(lname, p, "client_number",
-                "is " + num(e.number(lg::kClientNumber)) + " but the entry lies in the chain of client " +
-                    num(client.number(c::kNumber)));
-        if (whole(e.number(lg::kPrevious)) != prev)
-          fault(lname, p, "previous_entry",
-                "is " + num(e.number(lg::kPrevious)) + " but the entry follows " + std::to_string(prev));
-        prev = p;
-        from_file = lname;
-        from_field = "next_entry";
-        from = p;
-        p = whole(e.number(lg::kNext));
-      }
+      std::int64_t prev = 0;
+      walk_owned(*ledger, data::kLedgerChain, whole(client.number(c::kFirstLedger)), last_record, terms, cname, r,
+                 "first_ledger", owner, r, &Checker::in_client_chain, [&](const data::ChainWalk& w) {
+                   const std::int64_t p = w.pointer();
+                   const Record& e = w.member();
+                   if (e.number(lg::kClientNumber) != client.number(c::kNumber))
+                     fault(lname, p, "client_number",
+                           "is " + num(e.number(lg::kClientNumber)) + " but the entry lies in the chain of client " +
+                               num(client.number(c::kNumber)));
+                   if (whole(e.number(lg::kPrevious)) != prev)
+                     fault(lname, p, "previous_entry",
+                           "is " + num(e.number(lg::kPrevious)) + " but the entry follows " + std::to_string(prev));
+                   prev = p;
+                 });
       if (whole(client.number(c::kLastLedger)) != prev)
         fault(cname, r, "last_ledger",
               "is " + num(client.number(c::kLastLedger)) + " but the ledger chain ends at " + std::to_string(prev));
@@ -632,34 +645,19 @@ class Checker {
     const std::int64_t entries = std::max<std::int64_t>(alloc->count() - 1, 0);
     std::vector<std::int64_t> owner(static_cast<std::size_t>(entries + 1), 0);
     const std::string cname(c::kFileName);
+    const ChainTerms terms{aname, "entry", "entries", "next_allocation"};
     for (std::int64_t r = 1; r <= clients_; ++r) {
       const Record client = clients.read(r);
-      std::string from_file = cname, from_field = "first_allocation";
-      std::int64_t from = r, last = 0;
-      for (std::int64_t n = whole(client.number(c::kFirstAllocation)); n != 0;) {
-        if (n < 1 || n > entries) {
-          fault(from_file, from, from_field,
-                "points to entry " + std::to_string(n) + ", outside the entries 1-" + std::to_string(entries));
-          break;
-        }
-        if (owner[n] != 0) {
-          fault(from_file, from, from_field,
-                "leads to entry " + std::to_string(n) + ", already in the chain of client record " +
-                    std::to_string(owner[n]));
-          break;
-        }
-        owner[n] = r;
-        const Record e = alloc->read(n + 1);
-        if (e.number(al::kClientNumber) != client.number(c::kNumber))
-          fault(aname, n + 1, "client_number",
-                "is " + num(e.number(al::kClientNumber)) + " but the entry lies in the chain of client " +
-                    num(client.number(c::kNumber)));
-        last = n;
-        from_file = aname;
-        from_field = "next_allocation";
-        from = n + 1;
-        n = whole(e.number(al::kNext));
-      }
+      const std::int64_t last =
+          walk_owned(*alloc, data::kAllocationChain, whole(client.number(c::kFirstAllocation)), entries, terms, cname,
+                     r, "first_allocation", owner, r, &Checker::in_client_chain, [&](const data::ChainWalk& w) {
+                       const Record& e = w.member();
+                       if (e.number(al::kClientNumber) != client.number(c::kNumber))
+                         fault(aname, w.record(), "client_number",
+                               "is " + num(e.number(al::kClientNumber)) +
+                                   " but the entry lies in the chain of client " + num(client.number(c::kNumber)));
+                     })
+              .last;
       if (whole(client.number(c::kLastAllocation)) != last)
         fault(cname, r, "last_allocation",
               "is " + num(client.number(c::kLastAllocation)) + " but the allocation chain ends at entry " +
