@@ -253,14 +253,7 @@ struct Merge {
     t.rate = rate.rate;
     if (rate.amount_computed) t.rec.set_number(mf::kAmount, rate.amount);
 
-    PlaceScope reading(places::kMvkTimeRead);
-    const data::ExchangeDescription d = f.exchange.description(t.rec);
-    t.lines = d.lines;
-    if (d.broken) {
-      t.broken_why = d.why;
-      return kDescriptionBroken;
-    }
-    return 0;
+    return t.broken_why.empty() ? 0 : kDescriptionBroken;
   }
 
   Record fee_record(const Transaction& t) const {
@@ -381,8 +374,13 @@ struct Merge {
     {
       PlaceScope at(places::kMvkTimeRead);
       t.rec = f.exchange.read(i);
+      if (t.rec.raw(mf::kStatus) == mf::kMerged) return;
+      // The lines go into the fee or the reject list; a broken chain is
+      // found here, before the lock, and rejects the transaction.
+      data::ExchangeDescription d = f.exchange.description(t.rec);
+      t.lines = std::move(d.lines);
+      if (d.broken) t.broken_why = d.why.empty() ? "broken" : d.why;
     }
-    if (t.rec.raw(mf::kStatus) == mf::kMerged) return;
     ++read;
     show_counter(kReadPos, read);
     const int code = check(t);

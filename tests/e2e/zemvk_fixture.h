@@ -48,7 +48,7 @@ class MvkOffice {
         data(), {{1, "ANNA BERG", "AB", {10000, 12500, 9000, 8000, 7000, 6000}, '2'},
                  {2, "CARL DAHL", "CD", {20000, 18000, 16000, 14000, 12000, 10000}, '3'},
                  {3, "EVA FJELD", "EF", {5000, 4500, 4000, 3500, 3000, 2500}, '1'},
-                 {5, "KNUT LIE", "KL", {30000, 0, 0, 0, 0, 0}, '1'}});
+                 {5, "KNUT LIE", "KL", {99999, 0, 0, 0, 0, 0}, '1'}});
     data::build::write_categories(data(), {{1, "LITIGATION"}, {2, "CONTRACTS"}, {3, "TAX"}});
     std::vector<data::build::CodeSpec> codes;
     auto code = [&](int n, char type, double rate, double amount, char tax) {
