@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/chain.h"
 #include "datafiles/client.h"
 #include "datafiles/config.h"
 #include "datafiles/data_io.h"
@@ -312,15 +313,14 @@ struct Merge {
     Record client = f.clients.read(t.client_record);
 
     // 1, 2: description lines last to first, then the fee.
-    std::int64_t d = lines;
-    std::int64_t next_line = 0;
-    for (auto it = t.lines.rbegin(); it != t.lines.rend(); ++it) {
+    std::vector<Record> members;
+    for (const std::string& text : t.lines) {
       Record line(fd::kRecordLength);
-      line.set_text(fd::kText, *it);
-      line.set_number(fd::kNext, static_cast<double>(next_line));
-      f.descriptions.write(++d, line);
-      next_line = d;
+      line.set_text(fd::kText, text);
+      members.push_back(line);
     }
+    const std::int64_t next_line = data::write_chain(f.descriptions, data::kFeeDescriptionChain, lines, members);
+    const std::int64_t d = lines + static_cast<std::int64_t>(members.size());
     Record fee = fee_record(t);
     fee.set_number(fe::kFirstDescription, static_cast<double>(next_line));
     const std::int64_t r = fees + 1;
@@ -347,7 +347,8 @@ struct Merge {
       prev.set_number(fe::kNext, static_cast<double>(r));
       f.fees.write(last, prev);
     }
-    data::set_chain_end(client, cl::kFirstFee, cl::kLastFee, r);
+    client.set_number(cl::kLastFee, static_cast<double>(r));
+    if (data::pointer_value(client.number(cl::kFirstFee)) == 0) client.set_number(cl::kFirstFee, static_cast<double>(r));
     client.put(cl::kFeeCount.offset, data::counter_text(fee_count, cl::kFeeCount.width));
     f.clients.write(t.client_record, client);
 
