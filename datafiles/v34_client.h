@@ -141,16 +141,5 @@ constexpr Field kAmount{74, 8, Kind::Double};
 constexpr Field kNext{90, 8, Kind::Double};
 }  // namespace allocation
 
-namespace timekeeper {
-constexpr int kRecordLength = 253;
-constexpr int kProductivityOffset = 91;  // six doubles
-}  // namespace timekeeper
-
-namespace category {
-constexpr int kRecordLength = 222;
-constexpr int kProductivityOffset = 62;  // six doubles
-}  // namespace category
-
-constexpr int kProductivityDoubles = 6;
 
 }  // namespace zelt::data::v34

@@ -12,6 +12,7 @@
 #include "datafiles/client.h"
 #include "datafiles/syslog.h"
 #include "datafiles/v34_client.h"
+#include "datafiles/v34_transactions.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
 #include "foundation/record_file.h"

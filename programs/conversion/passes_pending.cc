@@ -15,20 +15,7 @@ namespace {
 // The pending passes check their own files when they are built.
 void check_transaction_files(const RunState&) {}
 
-void receipt_allocation_pass(RunState&) { not_built("the receipt allocation pass"); }
-void fee_pass(RunState&) { not_built("the fee pass"); }
-void cost_payment_pass(RunState&) { not_built("the cost/payment pass"); }
-void tcode_pass(RunState&) { not_built("the transaction code pass"); }
-void timekeeper_pass(RunState&) { not_built("the timekeeper pass"); }
-void rebuild_key_files(RunState&) { not_built("the rebuild of the key files"); }
-void category_pass(RunState&) { not_built("the category pass"); }
-void fee_archive_pass(RunState&) { not_built("the fee archive pass"); }
-void cost_archive_pass(RunState&) { not_built("the cost archive pass"); }
 void archive_only_run(RunState&) { not_built("the archive-only run"); }
-void terminal_pass(RunState&) { not_built("the terminal file pass"); }
-void statement_custom_pass(RunState&) { not_built("the statement customization pass"); }
-void printer_pass(RunState&) { not_built("the printer file pass"); }
-void customization_pass(RunState&) { not_built("the customization file pass"); }
 void client_rate_pass(RunState&) { not_built("the client rate pass"); }
 
 }  // namespace zelt::conv

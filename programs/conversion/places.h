@@ -28,6 +28,23 @@ inline constexpr int kConvReplaceClient = 6205;
 inline constexpr int kConvListWrite = 6301;
 inline constexpr int kConvListShow = 6302;
 
+inline constexpr int kConvArchiveOnly = 6401;
+inline constexpr int kConvFeeArchive = 6402;
+inline constexpr int kConvCostArchive = 6403;
+inline constexpr int kConvTerminals = 6501;
+inline constexpr int kConvStatementTexts = 6502;
+inline constexpr int kConvPrinterFiles = 6503;
+inline constexpr int kConvCustomization = 6504;
+inline constexpr int kConvClientRates = 6505;
+inline constexpr int kConvClientRateSort = 6506;
+inline constexpr int kConvReceipts = 6601;
+inline constexpr int kConvFees = 6602;
+inline constexpr int kConvCosts = 6603;
+inline constexpr int kConvTcodes = 6604;
+inline constexpr int kConvTimekeepers = 6605;
+inline constexpr int kConvKeyFiles = 6606;
+inline constexpr int kConvCategories = 6607;
+
 inline constexpr Place zeconv35_list[] = {
     {kConvOpenFiles, "open-files test: opening the probe files hvn01.$$$ to hvn15.$$$"},
     {kConvCustomCheck, "checking the customization file zecustom.dta"},
@@ -46,7 +63,22 @@ inline constexpr Place zeconv35_list[] = {
     {kConvReplaceClient, "putting the new client and ledger files in place"},
     {kConvListWrite, "writing the negative payment list znconv35.lst"},
     {kConvListShow, "showing or printing the negative payment list znconv35.lst"},
-    // archives, configuration files, client rates, transaction and master files
+    {kConvArchiveOnly, "archive-only run: reading the counts of znfarch.dta and zncarch.dta"},
+    {kConvFeeArchive, "fee archive pass: znfarch.dta to znfarch.new"},
+    {kConvCostArchive, "cost archive pass: zncarch.dta to zncarch.new"},
+    {kConvTerminals, "terminal file pass: zeterm.dta to zeterm.new"},
+    {kConvStatementTexts, "statement customization pass: zeheader.dta to zeheader.new"},
+    {kConvPrinterFiles, "creating the printer files zepconfg.dta and zestcnfg.dta"},
+    {kConvCustomization, "customization pass: zecustom.dta to zecustom.new"},
+    {kConvClientRates, "client rate pass: znclrate.dta to znclrate.new"},
+    {kConvClientRateSort, "client rate pass: cleaning and sorting znclrate.dta through znsort.dta"},
+    {kConvReceipts, "receipt allocation pass: znpymt.dta to znpymt.new along the client chains"},
+    {kConvFees, "fee pass: znfee.dta to znfee.new and the productivity totals"},
+    {kConvCosts, "cost/payment pass: znexp.dta to znexp.new"},
+    {kConvTcodes, "transaction code pass: zntcode.dta to zntcode.new"},
+    {kConvTimekeepers, "timekeeper pass: znempl.dta to znempl.new and znemplpr.dta"},
+    {kConvKeyFiles, "rebuilding the key files znempl.key and zntcode.key"},
+    {kConvCategories, "category pass: zncat.dta to zncat.new and zncatpr.dta"},
 };
 inline constexpr PlaceTable zeconv35{"ZECONV35", zeconv35_list};
 

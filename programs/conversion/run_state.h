@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "programs/conversion/productivity.h"
+
 namespace zelt::conv {
 
 // The record counts read before the conversion starts (the totals of the
@@ -45,6 +47,7 @@ struct RunState {
   Counts counts;
   std::int64_t exception_count = 0;  // negative payments listed
   int stop_flag = 0;
+  ProductivityTotals productivity;   // summed by the fee pass
 
   // A data file: the data path followed by the name.
   std::string data_file(const std::string& name) const { return data_path + name; }
