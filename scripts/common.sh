@@ -30,4 +30,4 @@ build() {
 }
 
 BASE_PACKAGES=(g++ cmake make pkg-config libncurses-dev help2man)
-TEST_PACKAGES=(libgtest-dev libvterm-dev libbenchmark-dev man-db)
+TEST_PACKAGES=(libgtest-dev libvterm-dev libbenchmark-dev man-db cups cups-client)
