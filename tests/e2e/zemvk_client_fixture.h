@@ -35,7 +35,7 @@ class MvkClientOffice {
       data::build::TimekeeperSpec t;
       t.number = n;
       t.name = "KEEPER " + std::to_string(n);
-      t.initials = "K" + std::to_string(n) + " ";
+      t.initials = "   ";
       keepers.push_back(t);
     }
     data::build::write_timekeepers(data(), keepers);
