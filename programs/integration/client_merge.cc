@@ -14,7 +14,9 @@
 // client (found again, its record read again) and the chains.  Only the
 // fields the line carries are put into the fresh record, so a change made
 // by another station meanwhile to any other field is kept.  The line is
-// marked before the lock goes, so a line is never applied twice.
+// marked before the lock goes, so a line is never applied twice.  The
+// client is looked up only under the lock, so a walk never meets a chain
+// that another station is halfway through changing.
 #include <cmath>
 #include <optional>
 #include <string>
@@ -105,10 +107,10 @@ class Merge {
   void open_files();
   // One line that is not marked yet.
   void process(std::int64_t r, Record line);
-  // The add or change under the lock; the code of the line after it (41
-  // when another station added the client first), or -1 when another
-  // station merged the line already.
-  int write_under_lock(std::int64_t r, Record& line, const LineCheck& check, bool found, int code);
+  // The lookup and the add or change under the lock, and the line's mark;
+  // the code of the line after them, or -1 when another station merged the
+  // line already.
+  int write_under_lock(std::int64_t r, Record& line, const LineCheck& check, int code);
   void carry_to_siblings(const Record& client, const std::vector<Field>& changed);
   void list(const Record& line, int code);
   void list_damaged(std::int64_t r);
@@ -180,15 +182,12 @@ bool Merge::run_lines() {
 void Merge::process(std::int64_t r, Record line) {
   set_place(places::kMvkClientCheck);
   const LineCheck check = check_line(line, masters_, run_.decimals);
+  const bool add_line = line.raw(l::kAction) == l::kAdd;
   int code = check.code;
-  bool found = false;
-  if (code != kInvalidClientNumber) {
-    found = chains_.find(static_cast<double>(check.number)).found;
-    if (line.raw(l::kAction) == l::kAdd && found) code = kClientExists;
-  }
-  if (code == 0) {
-    if (!found && line.raw(l::kAction) == l::kChange) code = kClientAdded;
-    code = write_under_lock(r, line, check, found, code);
+  // The client is looked up when the line can still change the client file
+  // or be refused as an add of an existing client.
+  if (code == 0 || (code != kInvalidClientNumber && add_line)) {
+    code = write_under_lock(r, line, check, code);
     if (code < 0) return;  // merged by another station
   } else {
     set_place(places::kMvkClientMark);
@@ -198,7 +197,7 @@ void Merge::process(std::int64_t r, Record line) {
   list(line, code);
 }
 
-int Merge::write_under_lock(std::int64_t r, Record& line, const LineCheck& check, bool found, int code) {
+int Merge::write_under_lock(std::int64_t r, Record& line, const LineCheck& check, int code) {
   set_place(places::kMvkClientWrite);
   SystemLock lock(1, run_.network_type_text);
   if (run_.locking()) {
@@ -206,33 +205,38 @@ int Merge::write_under_lock(std::int64_t r, Record& line, const LineCheck& check
     const std::optional<Record> again = lines_.read(r);
     if (again && again->raw(l::kAction) == l::kProcessed) return -1;
   }
+  // The lookup happens here, under the lock: a walk of the chains while
+  // another station links a client into them could meet a record that is
+  // not yet whole.
+  set_place(places::kMvkClientCheck);
   const double number = static_cast<double>(check.number);
-  if (!found) {
-    Record client = template_;
-    client.set_number(c::kNumber, number);
-    apply_line(client, line, today_);
-    std::int64_t added = 0;
-    if (chains_.add(client, run_.network_type_text, &added) == data::WriteOutcome::AlreadyExists)
-      code = kClientExists;
-    else
-      show(kNewPos, chains_.clients());
-  } else {
-    // The client as it stands now, found again under the lock.
-    const data::ClientFound now = chains_.find(number);
-    if (!now.found) fail(data::kPastEnd, run_.client_file + ": client " + std::to_string(check.number) +
-                                              " is no longer in the number chain");
-    Record client = now.client;
-    const Record before = client;
-    apply_line(client, line, today_);
-    chains_.change(now.record, client, run_.network_type_text);
-    const std::vector<Field> changed = changed_fields(before, client);
-    if (!changed.empty()) {
-      set_place(places::kMvkClientSiblings);
-      carry_to_siblings(chains_.client_file().read(now.record), changed);
+  const data::ClientFound now = chains_.find(number);
+  if (line.raw(l::kAction) == l::kAdd && now.found) code = kClientExists;
+  if (code == 0) {
+    set_place(places::kMvkClientWrite);
+    if (!now.found) {
+      if (line.raw(l::kAction) == l::kChange) code = kClientAdded;
+      Record client = template_;
+      client.set_number(c::kNumber, number);
+      apply_line(client, line, today_);
+      if (chains_.add(client, run_.network_type_text) == data::WriteOutcome::AlreadyExists)
+        code = kClientExists;
+      else
+        show(kNewPos, chains_.clients());
+    } else {
+      Record client = now.client;
+      const Record before = client;
+      apply_line(client, line, today_);
+      chains_.change(now.record, client, run_.network_type_text);
+      const std::vector<Field> changed = changed_fields(before, client);
+      if (!changed.empty()) {
+        set_place(places::kMvkClientSiblings);
+        carry_to_siblings(chains_.client_file().read(now.record), changed);
+      }
     }
+    ++counters_.changes;
+    show(kChangesPos, counters_.changes);
   }
-  ++counters_.changes;
-  show(kChangesPos, counters_.changes);
   set_place(places::kMvkClientMark);
   line.set_text(l::kAction, l::kProcessed);
   lines_.write(r, line);
