@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "datafiles/client.h"
+#include "datafiles/chain.h"
 #include "datafiles/client_chain.h"
 #include "datafiles/data_io.h"
 #include "datafiles/exchange.h"
@@ -253,20 +254,18 @@ void Merge::carry_to_siblings(const Record& client, const std::vector<Field>& ch
   };
   const std::int64_t w = client_part(client);
   data::ClientFile& file = chains_.client_file();
-  for (const Field* step : {&c::kNextByNumber, &c::kPreviousByNumber}) {
-    data::ChainGuard guard(file.file());
-    std::int64_t p = data::pointer_value(client.number(*step));
-    while (p != 0) {
-      guard.step();
-      if (p > chains_.clients()) fail(data::kPastEnd, run_.client_file + ": number chain points past the last client");
-      Record sibling = file.read(p);
+  for (const bool backward : {false, true}) {
+    const Field& first = backward ? c::kPreviousByNumber : c::kNextByNumber;
+    data::ChainWalk walk(file.file(), data::kClientNumberChain, data::pointer_value(client.number(first)), backward,
+                         chains_.clients());
+    while (walk.next()) {
+      Record sibling = walk.member();
       if (client_part(sibling) != w) break;
       for (const Field& f : changed) sibling.set_text(f, client.raw(f));
-      const std::int64_t next = data::pointer_value(sibling.number(*step));
       // A name carried over gives the case its name key and name-chain place.
-      chains_.change(p, sibling, run_.network_type_text);
-      p = next;
+      chains_.change(walk.record(), sibling, run_.network_type_text);
     }
+    walk.check();
   }
 }
 
