@@ -110,6 +110,10 @@ void append_to_chain(RecordFile& f, const ChainLayout& layout, Record& owner, st
     prev.set_number(layout.next, static_cast<double>(p));
     f.write(last + layout.base, prev);
   }
+  set_chain_end(layout, owner, p);
+}
+
+void set_chain_end(const ChainLayout& layout, Record& owner, std::int64_t p) {
   owner.set_number(layout.last, static_cast<double>(p));
   if (chain_first(layout, owner) == 0) owner.set_number(layout.first, static_cast<double>(p));
 }

@@ -107,6 +107,10 @@ std::int64_t chain_last(const ChainLayout& layout, const Record& owner);
 // (error 62 otherwise).
 void append_to_chain(RecordFile& f, const ChainLayout& layout, Record& owner, std::int64_t p, Record member);
 
+// Makes pointer p the owner's last member, and its first too when the owner
+// had none (for a job that writes the links of an append in its own order).
+void set_chain_end(const ChainLayout& layout, Record& owner, std::int64_t p);
+
 // Writes `members` at pointers after + 1 .. after + n as one chain in their
 // order, the last member first (at after + 1) and the first member last (at
 // after + n), so that every member is written with its next field already

@@ -347,8 +347,7 @@ struct Merge {
       prev.set_number(fe::kNext, static_cast<double>(r));
       f.fees.write(last, prev);
     }
-    client.set_number(cl::kLastFee, static_cast<double>(r));
-    if (data::pointer_value(client.number(cl::kFirstFee)) == 0) client.set_number(cl::kFirstFee, static_cast<double>(r));
+    data::set_chain_end(data::kFeeChain, client, r);
     client.put(cl::kFeeCount.offset, data::counter_text(fee_count, cl::kFeeCount.width));
     f.clients.write(t.client_record, client);
 
