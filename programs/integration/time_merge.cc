@@ -32,6 +32,7 @@
 
 #include "datafiles/chain.h"
 #include "datafiles/client.h"
+#include "datafiles/client_chain.h"
 #include "datafiles/config.h"
 #include "datafiles/data_io.h"
 #include "datafiles/exchange.h"
@@ -47,7 +48,6 @@
 #include "foundation/shared_state.h"
 #include "foundation/startup.h"
 #include "foundation/trap.h"
-#include "programs/integration/client_lookup.h"
 #include "programs/integration/places.h"
 #include "programs/integration/rates.h"
 #include "programs/integration/reject_list.h"
@@ -137,8 +137,9 @@ void status_screen(std::int64_t f0) {
 struct Files {
   explicit Files(const Run& run)
       : exchange(run.data_path),
-        clients(run.client_file),
-        key(run.client_key_file, data::KeyKind::Number),
+        chains(run.data_path),
+        clients(chains.client_file()),
+        key(chains.number_keys()),
         fees(run.fee_file, fe::kRecordLength),
         descriptions(run.fee_desc_file, fd::kRecordLength),
         timekeepers(run.timekeeper_file, ms::kTimekeeperLength),
@@ -147,8 +148,9 @@ struct Files {
         rates(run.data_path),
         list(run.added_fee_list, kListLength) {}
   data::TimeExchange exchange;
-  data::ClientFile clients;
-  data::BlockIndex key;
+  data::ClientChains chains;
+  data::ClientFile& clients;
+  data::BlockIndex& key;
   RecordFile fees, descriptions;
   RecordFile timekeepers, categories, codes;
   data::config::ClientRateFile rates;
@@ -215,7 +217,7 @@ struct Merge {
     t.received_amount = t.rec.number(mf::kAmount);
     t.category = static_cast<int>(t.rec.number(mf::kCategory));
     t.code_value = data::code_value_of(t.rec);
-    const ClientHit hit = find_client(f.clients, f.key, t.rec.number(mf::kClientNumber));
+    const data::ClientFound hit = f.chains.find(t.rec.number(mf::kClientNumber));
     if (!hit.found) return kClientNotFound;
     t.client_record = hit.record;
     t.client = hit.client;

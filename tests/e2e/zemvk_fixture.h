@@ -49,6 +49,10 @@ class MvkOffice {
                  {2, "CARL DAHL", "CD", {20000, 18000, 16000, 14000, 12000, 10000}, '3'},
                  {3, "EVA FJELD", "EF", {5000, 4500, 4000, 3500, 3000, 2500}, '1'},
                  {5, "KNUT LIE", "KL", {99999, 0, 0, 0, 0, 0}, '1'}});
+    {
+      const RecordFile keepers(data() + "znempl.dta", data::masters::kTimekeeperLength);
+      data::write_code_index(data() + "znempl.key", data::collect_codes(keepers, 5, data::masters::kInitials));
+    }
     data::build::write_categories(data(), {{1, "LITIGATION"}, {2, "CONTRACTS"}, {3, "TAX"}});
     std::vector<data::build::CodeSpec> codes;
     auto code = [&](int n, char type, double rate, double amount, char tax) {
@@ -155,7 +159,7 @@ class MvkOffice {
   // The merge of a run without rejects: OK at the opening and at the end.
   RunResult merge_clean() const { return merge("OK{ENTER}OK{ENTER}"); }
   // A merge with rejects: OK, OK, then R at the status report menu.
-  RunResult merge_with_rejects() const { return merge("OK{ENTER}OK{ENTER}R{ENTER}"); }
+  RunResult merge_with_rejects() const { return merge("OK{ENTER}OK{ENTER}R"); }
 
   // Started stand-ins ("zeverwrt 1" ...).
   std::vector<std::string> started() const { return bin.started(); }

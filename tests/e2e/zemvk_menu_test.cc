@@ -19,7 +19,7 @@ class MvkMenu : public ::testing::Test {
 };
 
 TEST_F(MvkMenu, ShowsItsLinesAndLeavesWithEitherR) {
-  for (const char* leave : {"r{ENTER}", "R{ENTER}", "{ESC}"}) {
+  for (const char* leave : {"r", "R", "{ESC}"}) {
     SCOPED_TRACE(leave);
     auto r = menu(std::string("{SNAP}") + leave);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -39,7 +39,7 @@ TEST_F(MvkMenu, ShowsItsLinesAndLeavesWithEitherR) {
 
 TEST_F(MvkMenu, RefusedChoicesLeaveTheMenuUp) {
   // "3", "0", a letter and back-up: the menu stays and asks again.
-  auto r = menu("3{ENTER}{SNAP}0{ENTER}{SNAP}x{ENTER}{SNAP}{BS}{SNAP}R{ENTER}");
+  auto r = menu("3{SNAP}0{SNAP}x{SNAP}{BS}{SNAP}R");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto shots = r.of("zemvk");
   ASSERT_GE(shots.size(), 4u);
@@ -54,7 +54,7 @@ TEST_F(MvkMenu, RefusedChoicesLeaveTheMenuUp) {
 TEST_F(MvkMenu, TakesTheRecordCountsFromTheSystemLog) {
   // The state handed on by zemvk holds system log record 4's counts, not
   // the zeros the start-up program left.
-  auto r = menu("R{ENTER}");
+  auto r = menu("R");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_TRUE(inst.made_by_setup());
   const std::string log = read_file(inst.data_file("znlog.dta"));

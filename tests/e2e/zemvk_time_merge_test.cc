@@ -200,7 +200,7 @@ std::vector<std::string> printed_lines(const std::string& out) {
 }
 
 // The merge with rejects, the reject list printed from the status report.
-constexpr const char* kPrintRejects = "OK{ENTER}OK{ENTER}2{ENTER}OK{ENTER}R{ENTER}";
+constexpr const char* kPrintRejects = "OK{ENTER}OK{ENTER}2OK{ENTER}R";
 
 TEST_F(TimeMerge, EveryCheckInItsOrderWithItsRejectCode) {
   using data::TimekeeperForm;
@@ -327,7 +327,7 @@ TEST_F(TimeMerge, OnlyRejectsKeepTheFilesShowTheReportMenuAndReturnToTheMenu) {
   const std::string mvk = office.data_bytes("znfee.mvk");
   const std::string fees = office.data_bytes("znfee.dta");
   // Escape is refused at TASK COMPLETE when there are rejects.
-  auto r = office.merge("OK{ENTER}{ESC}{SNAP}OK{ENTER}{SNAP}R{ENTER}");
+  auto r = office.merge("OK{ENTER}{ESC}{SNAP}OK{ENTER}{SNAP}R");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto shots = r.of("zemvk");
   ASSERT_GE(shots.size(), 2u);
@@ -357,7 +357,7 @@ TEST_F(TimeMerge, MergedTransactionsAreNeitherCountedNorListed) {
   done.status = "D";
   office.add_time(done);
   office.add_time(MvkOffice::entry(999, 1, 1, 20));
-  auto r = office.merge("OK{ENTER}{SNAP}OK{ENTER}2{ENTER}OK{ENTER}R{ENTER}");
+  auto r = office.merge("OK{ENTER}{SNAP}OK{ENTER}2OK{ENTER}R");
   ASSERT_EQ(r.status, 0) << r.err;
   const Snapshot& s = r.nth("zemvk");
   EXPECT_EQ(s.text_at(827, 5), "    2") << "read";
