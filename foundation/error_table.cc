@@ -46,6 +46,14 @@ constexpr ErrorInfo kErrors[] = {
      "check that the file is not a directory and not in use by another station"},
     {76, "path not found: a directory of the path is missing",
      "check the data path and the paths typed in the step"},
+    {150, "conversion: a 3.4 ledger chain leads to another client's entry",
+     "restore the backup of the 3.4 installation, have the ledger chains repaired and convert again"},
+    {151, "conversion: a new ledger chain leads to another client's entry (balances)",
+     "restore the backup of the 3.4 installation and convert again; report it if it repeats"},
+    {152, "conversion: a new ledger chain leads to another client's entry (payments)",
+     "restore the backup of the 3.4 installation and convert again; report it if it repeats"},
+    {154, "conversion: a 3.4 receipt allocation chain leads to another client's allocation",
+     "restore the backup of the 3.4 installation, have the allocation chains repaired and convert again"},
 };
 
 }  // namespace

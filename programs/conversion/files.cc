@@ -1,5 +1,10 @@
 #include "programs/conversion/files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "foundation/error.h"
@@ -24,11 +29,147 @@ void require_records(const RecordFile& f, std::int64_t records) {
   }
 }
 
+void require_records(const RecordReader& f, std::int64_t records) {
+  if (f.count() < records) {
+    fail(62, f.path() + " holds " + std::to_string(f.count()) + " records, its count needs " +
+                 std::to_string(records));
+  }
+}
+
+std::string zero_widened(const std::string& two) {
+  if (two.size() == 2 && two[0] == ' ' && two[1] >= '0' && two[1] <= '9') return std::string("00") + two[1];
+  return "0" + two;
+}
+
 void ChainWalk::step(std::int64_t record) {
   if (++steps_ > limit_) {
     fail(62, file_ + ": the chain through record " + std::to_string(record) +
                  " loops (more than " + std::to_string(limit_) + " records)");
   }
+}
+
+namespace {
+
+constexpr std::size_t kWindowBytes = 1 << 18;
+constexpr std::size_t kBufferBytes = 1 << 20;
+
+// pread of the whole range, or an error naming the file.
+std::size_t read_at(int fd, char* to, std::size_t bytes, std::int64_t offset, const std::string& path) {
+  std::size_t done = 0;
+  while (done < bytes) {
+    ssize_t got = ::pread(fd, to + done, bytes - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      fail_errno(errno, path);
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+void write_at(int fd, const char* from, std::size_t bytes, std::int64_t offset, const std::string& path) {
+  std::size_t done = 0;
+  while (done < bytes) {
+    ssize_t put = ::pwrite(fd, from + done, bytes - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      fail_errno(errno, path);
+    }
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+}  // namespace
+
+RecordReader::RecordReader(const std::string& path, int record_length)
+    : length_(record_length), path_(path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) fail_errno(errno, path);
+  off_t size = ::lseek(fd_, 0, SEEK_END);
+  if (size < 0) fail_errno(errno, path);
+  count_ = static_cast<std::int64_t>(size) / length_;
+}
+
+RecordReader::~RecordReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Record RecordReader::read(std::int64_t n) {
+  if (n < 1 || n > count_) {
+    fail(62, path_ + ": record " + std::to_string(n) + " is not in the file (" + std::to_string(count_) +
+                 " records of " + std::to_string(length_) + " bytes)");
+  }
+  if (n < first_ || n >= first_ + held_) {
+    const std::int64_t per = std::max<std::int64_t>(1, static_cast<std::int64_t>(kWindowBytes) / length_);
+    const std::int64_t want = std::min(per, count_ - n + 1);
+    window_.resize(static_cast<std::size_t>(want * length_));
+    const std::size_t got = read_at(fd_, window_.data(), window_.size(), (n - 1) * length_, path_);
+    first_ = n;
+    held_ = static_cast<std::int64_t>(got) / length_;
+    if (held_ < 1) fail(62, path_ + ": record " + std::to_string(n) + " cannot be read");
+  }
+  return Record(window_.substr(static_cast<std::size_t>((n - first_) * length_), static_cast<std::size_t>(length_)));
+}
+
+RecordWriter::RecordWriter(const std::string& path, int record_length, bool keep)
+    : length_(record_length), path_(path) {
+  fd_ = ::open(path.c_str(), keep ? (O_RDWR | O_CLOEXEC) : (O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC), 0644);
+  if (fd_ < 0) fail_errno(errno, path);
+  buffer_.reserve(kBufferBytes + static_cast<std::size_t>(length_));
+}
+
+RecordWriter::~RecordWriter() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void RecordWriter::put(std::int64_t n, const std::string& bytes) {
+  const std::int64_t held = static_cast<std::int64_t>(buffer_.size()) / length_;
+  if (n >= first_ && n < first_ + held) {
+    buffer_.replace(static_cast<std::size_t>((n - first_) * length_), static_cast<std::size_t>(length_), bytes);
+    return;
+  }
+  if (n == first_ + held) {
+    buffer_ += bytes;
+    if (buffer_.size() >= kBufferBytes) flush();
+    return;
+  }
+  flush();
+  write_at(fd_, bytes.data(), bytes.size(), (n - 1) * length_, path_);
+  first_ = n + 1;
+}
+
+void RecordWriter::write(std::int64_t n, const Record& rec) {
+  if (n < 1) fail(63, path_ + ": record " + std::to_string(n));
+  std::string bytes = rec.bytes();
+  bytes.resize(static_cast<std::size_t>(length_), ' ');
+  put(n, bytes);
+}
+
+Record RecordWriter::read(std::int64_t n) {
+  const std::int64_t held = static_cast<std::int64_t>(buffer_.size()) / length_;
+  if (n >= first_ && n < first_ + held) {
+    return Record(buffer_.substr(static_cast<std::size_t>((n - first_) * length_), static_cast<std::size_t>(length_)));
+  }
+  std::string bytes(static_cast<std::size_t>(length_), '\0');
+  read_at(fd_, bytes.data(), bytes.size(), (n - 1) * length_, path_);
+  return Record(bytes);
+}
+
+void RecordWriter::flush() {
+  if (!buffer_.empty()) write_at(fd_, buffer_.data(), buffer_.size(), (first_ - 1) * length_, path_);
+  first_ += static_cast<std::int64_t>(buffer_.size()) / length_;
+  buffer_.clear();
+}
+
+void RecordWriter::close() {
+  if (fd_ < 0) return;
+  flush();
+  if (::close(fd_) != 0) {
+    fd_ = -1;
+    fail_errno(errno, path_);
+  }
+  fd_ = -1;
 }
 
 }  // namespace zelt::conv

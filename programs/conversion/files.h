@@ -27,6 +27,15 @@ std::int64_t checked_pointer(double value, std::int64_t last, const std::string&
 // its count is error 62 naming it.
 void require_records(const RecordFile& f, std::int64_t records);
 
+// The same for a file read through a RecordReader.
+class RecordReader;
+void require_records(const RecordReader& f, std::int64_t records);
+
+// A two-character 3.4 number made three characters by a "0" in front
+// ("07" -> "007"); a number written with a leading blank (" 7") becomes
+// "007" as well, not "0 7".
+std::string zero_widened(const std::string& two);
+
 // Bounds a walk along a chain of one file: at most `limit` steps (the
 // number of records the file holds), so a chain that loops ends with
 // error 62 instead of running for ever.
@@ -40,6 +49,62 @@ class ChainWalk {
   std::string file_;
   std::int64_t limit_;
   std::int64_t steps_ = 0;
+};
+
+// Reads the records of a finished file (a 3.4 file, or a new file of an
+// earlier pass) through a window of whole records, so that reading along
+// chains that mostly run forwards costs few system calls.  A record past
+// the end of the file is error 62 naming the file: in a 3.4 file it is a
+// pointer or count that the file does not hold.
+class RecordReader {
+ public:
+  RecordReader(const std::string& path, int record_length);
+  ~RecordReader();
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::int64_t count() const { return count_; }
+  Record read(std::int64_t n);
+
+ private:
+  int fd_ = -1;
+  int length_;
+  std::string path_;
+  std::int64_t count_ = 0;
+  std::int64_t first_ = 0;  // first record in the window
+  std::int64_t held_ = 0;   // records in the window
+  std::string window_;
+};
+
+// Writes a new file whose records mostly come in ascending order: records
+// that follow on from the last one collect in a buffer that goes to the
+// disk in large writes; any other write, and any read, of a record is
+// served from the buffer or the file.  The file is made empty when the
+// writer is made (a ".new" left by an earlier run is replaced), unless
+// `keep` asks for the records already there to stay (a pass that rewrites
+// a new file of its own in place).  close() writes the rest; a failed
+// write (a full disk) is an error.
+class RecordWriter {
+ public:
+  RecordWriter(const std::string& path, int record_length, bool keep = false);
+  ~RecordWriter();
+  RecordWriter(const RecordWriter&) = delete;
+  RecordWriter& operator=(const RecordWriter&) = delete;
+
+  const std::string& path() const { return path_; }
+  void write(std::int64_t n, const Record& rec);
+  Record read(std::int64_t n);
+  void flush();
+  void close();
+
+ private:
+  void put(std::int64_t n, const std::string& bytes);
+  int fd_ = -1;
+  int length_;
+  std::string path_;
+  std::int64_t first_ = 1;  // record of the buffer's first byte
+  std::string buffer_;
 };
 
 }  // namespace zelt::conv
