@@ -90,7 +90,7 @@ Record negative_payment_entry(const Record& old, std::int64_t s, double p) {
   Record e = new_entry(old);
   e.put(n35::kStatementNumber.offset, four_digits(s));
   e.set_number(n35::kFeeAmount, old.number(o34::kPayment));
-  e.set_number(n35::kFeeTax, -p);
+  e.set_number(n35::kFeeTax, p == 0 ? 0.0 : -p);
   e.set_text(n35::kPaymentMark, "P");
   return e;
 }
