@@ -49,7 +49,26 @@ std::string dropped_months_note(int b, int y0, int k) {
   return note + " will not be retained.";
 }
 
-void run_begin_month() {
+namespace {
+
+// The beginning month as the customization file holds it now: another
+// station may have changed it since this one read it.  A month outside 1-12
+// (a damaged file) leaves the one this station holds.
+int month_on_file(const std::string& custom_file, int held) {
+  const int m = data::config::read_customization(custom_file).begin_month();
+  return m >= 1 && m <= 12 ? m : held;
+}
+
+// Makes `b` the beginning month of this station: the shared state, which
+// the menu and the next programs take over, and the reporting year.
+void follow_month(int b) {
+  state().begin_month = static_cast<std::int16_t>(b);
+  set_reporting_start(b);
+}
+
+// One round of the change: true when it is done or left, false when the
+// month on file changed while the operator answered (asked again with it).
+bool change_begin_month() {
   Job& j = job();
   SharedState& st = state();
   term::Screen& s = screen();
@@ -81,7 +100,7 @@ void run_begin_month() {
       q.max = 12;
       const term::EditResult res = term::ask(q);
       if (res.back_up) continue;
-      if (res.escape) return;
+      if (res.escape) return true;
       n = static_cast<int>(text_to_number(res.value));
       if (n == b) {
         s.highlight();
@@ -109,7 +128,7 @@ void run_begin_month() {
     s.normal();
     s.write_at(842, term::month_name(n) + std::string(26, ' '));
     const term::Reply answer = term::ask_ok(1000, "", true);
-    if (answer == term::Reply::Escape) return;
+    if (answer == term::Reply::Escape) return true;
     if (answer == term::Reply::Yes) break;
   }
 
@@ -123,6 +142,15 @@ void run_begin_month() {
   // the customization file while it is rewritten.
   set_place(places::kEdetcMonthLock);
   SystemLock system_lock(1, st.network_type);
+  // The month shifted from is the one on file now, under the lock; when
+  // another station changed it after this screen showed it, the question
+  // is asked again with the month as it now stands.
+  set_place(places::kEdetcMonthCustom);
+  const int on_file = month_on_file(j.custom_file, b);
+  if (on_file != b) {
+    follow_month(on_file);
+    return false;
+  }
 
   const std::string& term_word = st.timekeeper_term;
   s.normal();
@@ -136,13 +164,24 @@ void run_begin_month() {
   timekeepers.close();
   categories.close();
 
-  st.begin_month = static_cast<std::int16_t>(n);
   set_place(places::kEdetcMonthCustom);
   data::config::rewrite_begin_month(n, j.custom_file);
+  follow_month(n);
   set_place(places::kEdetcMonthLock);
   system_lock.release();
 
   term::task_complete(1600);
+  return true;
+}
+
+
+}  // namespace
+
+void run_begin_month() {
+  set_place(places::kEdetcMonthCustom);
+  follow_month(month_on_file(job().custom_file, state().begin_month));
+  while (!change_begin_month()) {
+  }
 }
 
 }  // namespace zelt::edetc

@@ -50,6 +50,8 @@ Job& job();
 // shared state and system log record 1 (used by start_up, and by tests).
 void prepare_names();
 void set_reporting_year(const std::string& month_year, int begin_month);
+// The start of the reporting year again, for a new beginning month.
+void set_reporting_start(int begin_month);
 
 // Steps of the program's start-up after the common start-up block.
 void start_up();

@@ -80,6 +80,11 @@ void set_reporting_year(const std::string& month_year, int begin_month) {
   t.resize(5, ' ');
   j.current_month = static_cast<int>(text_to_number(t.substr(0, 2)));
   j.current_year = static_cast<int>(text_to_number(t.substr(3, 2)));
+  set_reporting_start(begin_month);
+}
+
+void set_reporting_start(int begin_month) {
+  Job& j = job();
   const bool before = begin_month > j.current_month;
   j.adjusted_month = j.current_month + (before ? 12 : 0);
   j.start_year = j.current_year - (before ? 1 : 0);

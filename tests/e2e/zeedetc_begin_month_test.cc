@@ -320,3 +320,54 @@ TEST_F(BeginMonth, TheLockIsFreeWhileTheErrorScreenWaits) {
 
 }  // namespace
 }  // namespace zelt::test
+
+namespace zelt::test {
+namespace {
+
+// Two stations change the beginning month one after the other.  Station 2
+// always shows and shifts from the month on file: its menu started before
+// station 1 changed July to April, and it is at the question when station 1
+// changes April to January.  The records end as after the same three
+// changes made at one station.
+TEST(BeginMonthStations, TheMonthOnFileIsShownAndShiftedFrom) {
+  MonthOffice two, one;
+  for (MonthOffice* o : {&two, &one}) {
+    o->prepare(7, 3, 25);
+    o->office.station_settings("network_type=1\n");
+  }
+  LiveStation station2(two.office.inst, "2");
+  station2.type("{SNAP}");
+  ASSERT_TRUE(station2.shows("=== zesub"));
+  ASSERT_EQ(two.office.job(6, "4{ENTER}Y{ENTER}OK{ENTER}").status, 0);  // station 1: July to April
+
+  station2.type("6{ENTER}{SNAP}");
+  ASSERT_TRUE(station2.shows("=== zeedetc"));
+  ASSERT_EQ(two.office.job(6, "1{ENTER}Y{ENTER}OK{ENTER}").status, 0);  // station 1: April to January
+  station2.type("10{ENTER}Y{ENTER}{SNAP}");  // October, answered with the screen still at April
+  const auto asked = [&] {
+    std::vector<Snapshot> shots;
+    for (const Snapshot& s : station2.snapshots())
+      if (s.program == "zeedetc") shots.push_back(s);
+    return shots;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (asked().size() < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const std::vector<Snapshot> shots = asked();
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0].trimmed_at(600, 50), "CURRENT BEGINNING REPORTING MONTH: April") << shots[0].dump();
+  EXPECT_EQ(shots[1].trimmed_at(600, 50), "CURRENT BEGINNING REPORTING MONTH: January") << shots[1].dump();
+  EXPECT_EQ(shots[1].cursor(), 838) << "asked again";
+  EXPECT_EQ(station2.finish("10{ENTER}Y{ENTER}OK{ENTER}0{ENTER}Y"), 0);
+
+  for (const std::string month : {"4", "1", "10"})
+    ASSERT_EQ(one.office.job(6, month + "{ENTER}Y{ENTER}OK{ENTER}").status, 0);
+  EXPECT_TRUE(SameBytes(two.office.data_bytes("znemplpr.dta"), one.office.data_bytes("znemplpr.dta")));
+  EXPECT_TRUE(SameBytes(two.office.data_bytes("zncatpr.dta"), one.office.data_bytes("zncatpr.dta")));
+  EXPECT_EQ(customization_item(two.office.inst.dir(), 5), "10") << "the beginning month on file";
+  EXPECT_EQ(SharedState::parse(read_file(two.office.inst.file("zestate2.dta"))).begin_month, 10)
+      << "station 2's state follows the file";
+}
+
+}  // namespace
+}  // namespace zelt::test
