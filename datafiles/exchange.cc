@@ -1,9 +1,7 @@
 #include "datafiles/exchange.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <unordered_set>
@@ -12,7 +10,6 @@
 #include "datafiles/data_io.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
-#include "foundation/path_error.h"
 
 namespace zelt::data {
 
@@ -37,14 +34,6 @@ bool digit_or_blank(char c) { return c == ' ' || (c >= '0' && c <= '9'); }
 
 void check_pointer(std::int64_t p, const std::string& what) {
   if (p > 32767) fail(6, what + ": record " + std::to_string(p) + " does not fit a 16-bit pointer");
-}
-
-// The folder part of a path ("." when there is none), for flushing a rename.
-std::string folder_of(const std::string& path) {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 }  // namespace
@@ -309,16 +298,9 @@ void LineFileWriter::add(const Record& line) {
 }
 
 void LineFileWriter::commit() {
-  file_.flush();
   file_.close();
-  if (std::rename(temp_.c_str(), path_.c_str()) != 0) fail_path(errno, path_);
+  replace_file(temp_, path_);
   done_ = true;
-  // The new name itself must reach the disk before the job reports success.
-  const int fd = ::open(folder_of(path_).c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
 }
 
 }  // namespace zelt::data

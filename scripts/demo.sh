@@ -8,6 +8,7 @@ BIN="$ROOT/build/bin"
 DEMO="${ZELT_DEMO:-$ROOT/demo}"
 if [ ! -f "$DEMO/zecustom.dta" ]; then
   "$BIN/zesetup" --demo "$DEMO"
+  "$BIN/zemorvik" demo "$DEMO"  # exchange files for menu choices 8 and 9
 fi
 cd "$DEMO"
 export ZELT_BIN="$BIN"
