@@ -258,8 +258,16 @@ int TerminalKeys::escape_sequence() {
     // The Linux console's function keys: ESC [ [ and one letter.
     if (second == '[' && count == 1 && b == '[') continue;
     if (final_byte(b)) {
-      // ESC [ O c / ESC [ O d: a Ctrl+arrow form of some terminals.
-      if (seq == "\033[O") continue;
+      // ESC [ O c / ESC [ O d: a Ctrl+arrow form of some terminals; ESC [ O
+      // alone is a report of the window losing the focus.
+      if (seq == "\033[O") {
+        const int c = byte(kSequenceGapMs, false);
+        if (c != 'c' && c != 'd') {
+          put_back(c);
+          return kExtended;
+        }
+        seq += static_cast<char>(c);
+      }
       break;
     }
     if (!parameter_byte(b)) {
