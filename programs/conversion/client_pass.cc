@@ -91,9 +91,9 @@ Record convert_client(const Record& old, const RunState& run) {
 
 void client_pass(RunState& run) {
   PlaceScope place(places::kConvClient);
-  RecordReader old(run.data_file("znclient.dta"), o34::kRecordLength);
+  ChainReader old(run.data_file("znclient.dta"), o34::kRecordLength);
   require_records(old, run.counts.clients);
-  RecordWriter out(run.data_file("znclient.new"), n35::kRecordLength);
+  ChainWriter out(run.data_file("znclient.new"), n35::kRecordLength);
   for (std::int64_t r = 1; r <= run.counts.clients; ++r) {
     show_reading(Row::Client, r);
     out.write(r, convert_client(old.read(r), run));

@@ -29,7 +29,7 @@ void require_records(const RecordFile& f, std::int64_t records) {
   }
 }
 
-void require_records(const RecordReader& f, std::int64_t records) {
+void require_records(const ChainReader& f, std::int64_t records) {
   if (f.count() < records) {
     fail(62, f.path() + " holds " + std::to_string(f.count()) + " records, its count needs " +
                  std::to_string(records));
@@ -82,7 +82,7 @@ void write_at(int fd, const char* from, std::size_t bytes, std::int64_t offset, 
 
 }  // namespace
 
-RecordReader::RecordReader(const std::string& path, int record_length)
+ChainReader::ChainReader(const std::string& path, int record_length)
     : length_(record_length), path_(path) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) fail_errno(errno, path);
@@ -91,11 +91,11 @@ RecordReader::RecordReader(const std::string& path, int record_length)
   count_ = static_cast<std::int64_t>(size) / length_;
 }
 
-RecordReader::~RecordReader() {
+ChainReader::~ChainReader() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-Record RecordReader::read(std::int64_t n) {
+Record ChainReader::read(std::int64_t n) {
   if (n < 1 || n > count_) {
     fail(62, path_ + ": record " + std::to_string(n) + " is not in the file (" + std::to_string(count_) +
                  " records of " + std::to_string(length_) + " bytes)");
@@ -112,18 +112,18 @@ Record RecordReader::read(std::int64_t n) {
   return Record(window_.substr(static_cast<std::size_t>((n - first_) * length_), static_cast<std::size_t>(length_)));
 }
 
-RecordWriter::RecordWriter(const std::string& path, int record_length, bool keep)
+ChainWriter::ChainWriter(const std::string& path, int record_length, bool keep)
     : length_(record_length), path_(path) {
   fd_ = ::open(path.c_str(), keep ? (O_RDWR | O_CLOEXEC) : (O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC), 0644);
   if (fd_ < 0) fail_errno(errno, path);
   buffer_.reserve(kBufferBytes + static_cast<std::size_t>(length_));
 }
 
-RecordWriter::~RecordWriter() {
+ChainWriter::~ChainWriter() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void RecordWriter::put(std::int64_t n, const std::string& bytes) {
+void ChainWriter::put(std::int64_t n, const std::string& bytes) {
   const std::int64_t held = static_cast<std::int64_t>(buffer_.size()) / length_;
   if (n >= first_ && n < first_ + held) {
     buffer_.replace(static_cast<std::size_t>((n - first_) * length_), static_cast<std::size_t>(length_), bytes);
@@ -139,14 +139,14 @@ void RecordWriter::put(std::int64_t n, const std::string& bytes) {
   first_ = n + 1;
 }
 
-void RecordWriter::write(std::int64_t n, const Record& rec) {
+void ChainWriter::write(std::int64_t n, const Record& rec) {
   if (n < 1) fail(63, path_ + ": record " + std::to_string(n));
   std::string bytes = rec.bytes();
   bytes.resize(static_cast<std::size_t>(length_), ' ');
   put(n, bytes);
 }
 
-Record RecordWriter::read(std::int64_t n) {
+Record ChainWriter::read(std::int64_t n) {
   const std::int64_t held = static_cast<std::int64_t>(buffer_.size()) / length_;
   if (n >= first_ && n < first_ + held) {
     return Record(buffer_.substr(static_cast<std::size_t>((n - first_) * length_), static_cast<std::size_t>(length_)));
@@ -156,13 +156,13 @@ Record RecordWriter::read(std::int64_t n) {
   return Record(bytes);
 }
 
-void RecordWriter::flush() {
+void ChainWriter::flush() {
   if (!buffer_.empty()) write_at(fd_, buffer_.data(), buffer_.size(), (first_ - 1) * length_, path_);
   first_ += static_cast<std::int64_t>(buffer_.size()) / length_;
   buffer_.clear();
 }
 
-void RecordWriter::close() {
+void ChainWriter::close() {
   if (fd_ < 0) return;
   flush();
   if (::close(fd_) != 0) {

@@ -27,9 +27,9 @@ std::int64_t checked_pointer(double value, std::int64_t last, const std::string&
 // its count is error 62 naming it.
 void require_records(const RecordFile& f, std::int64_t records);
 
-// The same for a file read through a RecordReader.
-class RecordReader;
-void require_records(const RecordReader& f, std::int64_t records);
+// The same for a file read through a ChainReader.
+class ChainReader;
+void require_records(const ChainReader& f, std::int64_t records);
 
 // A two-character 3.4 number made three characters by a "0" in front
 // ("07" -> "007"); a number written with a leading blank (" 7") becomes
@@ -56,12 +56,12 @@ class ChainWalk {
 // chains that mostly run forwards costs few system calls.  A record past
 // the end of the file is error 62 naming the file: in a 3.4 file it is a
 // pointer or count that the file does not hold.
-class RecordReader {
+class ChainReader {
  public:
-  RecordReader(const std::string& path, int record_length);
-  ~RecordReader();
-  RecordReader(const RecordReader&) = delete;
-  RecordReader& operator=(const RecordReader&) = delete;
+  ChainReader(const std::string& path, int record_length);
+  ~ChainReader();
+  ChainReader(const ChainReader&) = delete;
+  ChainReader& operator=(const ChainReader&) = delete;
 
   const std::string& path() const { return path_; }
   std::int64_t count() const { return count_; }
@@ -85,12 +85,12 @@ class RecordReader {
 // `keep` asks for the records already there to stay (a pass that rewrites
 // a new file of its own in place).  close() writes the rest; a failed
 // write (a full disk) is an error.
-class RecordWriter {
+class ChainWriter {
  public:
-  RecordWriter(const std::string& path, int record_length, bool keep = false);
-  ~RecordWriter();
-  RecordWriter(const RecordWriter&) = delete;
-  RecordWriter& operator=(const RecordWriter&) = delete;
+  ChainWriter(const std::string& path, int record_length, bool keep = false);
+  ~ChainWriter();
+  ChainWriter(const ChainWriter&) = delete;
+  ChainWriter& operator=(const ChainWriter&) = delete;
 
   const std::string& path() const { return path_; }
   void write(std::int64_t n, const Record& rec);

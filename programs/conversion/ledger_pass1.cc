@@ -100,13 +100,13 @@ void ledger_pass1(RunState& run) {
   show_pass_label("PASS 1");
   const std::string old_path = run.data_file("znledger.dta");
   const std::string client_path = run.data_file("znclient.new");
-  RecordReader old_ledger(old_path, o34::kRecordLength);
+  ChainReader old_ledger(old_path, o34::kRecordLength);
   const std::int64_t last_record = run.counts.ledger + 1;
   require_records(old_ledger, last_record);
-  RecordReader old_clients(run.data_file("znclient.dta"), data::v34::client::kRecordLength);
+  ChainReader old_clients(run.data_file("znclient.dta"), data::v34::client::kRecordLength);
   RecordFile clients(client_path, c35::kRecordLength, OpenMode::MustExist);
   require_records(clients, run.counts.clients);
-  RecordWriter out(run.data_file("znledger.new"), n35::kRecordLength);
+  ChainWriter out(run.data_file("znledger.new"), n35::kRecordLength);
   RecordFile key(run.data_file(std::string(c35::kKeyFileName)), data::BlockIndex::kRecordLength,
                  OpenMode::ReadOnly);
 

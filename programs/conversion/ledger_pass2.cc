@@ -112,8 +112,8 @@ void ledger_pass2(RunState& run) {
   const GroupFields& cost_group = expenses ? kExpenseGroup : kAdvanceGroup;
   const std::string ledger_path = run.data_file("znledger.new");
   const std::string client_path = run.data_file("znclient.new");
-  RecordReader old_clients(run.data_file("znclient.dta"), o34::kRecordLength);
-  RecordReader allocations(run.data_file("znpymt.dta"), a34::kRecordLength);
+  ChainReader old_clients(run.data_file("znclient.dta"), o34::kRecordLength);
+  ChainReader allocations(run.data_file("znpymt.dta"), a34::kRecordLength);
   RecordFile clients(client_path, c35::kRecordLength, OpenMode::MustExist);
   RecordFile ledger(ledger_path, n35::kRecordLength, OpenMode::MustExist);
   RecordFile key(run.data_file(std::string(c35::kKeyFileName)), data::BlockIndex::kRecordLength,
@@ -121,11 +121,11 @@ void ledger_pass2(RunState& run) {
   const std::int64_t l = checked_pointer(ledger.read(1).number(n35::kCount), ledger.count(), ledger_path, 1);
   std::int64_t added = 0;
   std::int64_t visited = 0;
-  RecordReader entries_in(ledger_path, n35::kRecordLength);
+  ChainReader entries_in(ledger_path, n35::kRecordLength);
   // Clients come in the order pass 1 wrote their entries, so the entries
   // go back in ascending order; the added ones follow the last entry.
-  RecordWriter in_place(ledger_path, n35::kRecordLength, true);
-  RecordWriter added_out(ledger_path, n35::kRecordLength, true);
+  ChainWriter in_place(ledger_path, n35::kRecordLength, true);
+  ChainWriter added_out(ledger_path, n35::kRecordLength, true);
 
   std::int64_t r = checked_pointer(key.read(2).number(data::BlockIndex::kRecordNumber), run.counts.clients,
                                    key.path(), 2);
