@@ -53,6 +53,10 @@ template <class Convert>
 void archive_pass(RunState& run, const std::string& name, std::int64_t count, Row row, Convert convert) {
   const std::string old_path = run.archive_file(name);
   const std::string new_path = new_name(old_path);
+  // An archive that was never written has nothing to convert.
+  if (count == 0 && (!file_exists(old_path) || RecordFile(old_path, 1, OpenMode::ReadOnly).size_bytes() == 0)) {
+    return;
+  }
   RecordReader in(old_path, a34::kRecordLength, 1, count + 1);
   RecordWriter out(new_path, data::archive::kRecordLength);
   // Record 1: the count, the rest blank.

@@ -1,6 +1,7 @@
 // The cost/payment and receipt allocation passes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,36 @@ TEST_F(ReceiptPassTest, DamagedChainsStopWithTheirFile) {
     write_allocations({entry(1001, "00", c.next_of_1), entry(1001, "00", 0)});
     expect_error([&] { receipt_allocation_pass(run_); }, c.number, c.where);
     EXPECT_EQ(test::read_file(data("znpymt.dta")).size(), 3u * 98) << "the old file stays";
+  }
+}
+
+// The checks before the data are marked as converted.
+TEST_F(PassTest, TransactionFilesAreCheckedBeforeTheMarking) {
+  b::write_statement_texts("zeheader.dta", std::vector<std::string>(66, "TEXT"));
+  b::write_terminals("zeterm.dta", {{"ONE", "Y", ""}});
+  b::write_records(data("znfee.dta"), data::v34::fee::kRecordLength, {b::make_fee({})});
+  run_.counts.fees = 1;
+  check_transaction_files(run_);  // a whole installation passes
+
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    int number;
+    const char* names;
+  } cases[] = {
+      {"fees", [&] { run_.counts.fees = 2; }, 62, "znfee.dta"},
+      {"timekeepers", [&] { run_.counts.timekeepers = 100; }, 9, "znempl.dta"},
+      {"categories", [&] { run_.counts.categories = 321; }, 9, "zncat.dta"},
+      {"archive", [&] { run_.counts.fee_archive = 5; }, 53, "znfarch.dta"},
+      {"texts", [&] { b::write_statement_texts("zeheader.dta", std::vector<std::string>(65, "T")); }, 62,
+       "zeheader.dta"},
+  };
+  for (const Case& c : cases) {
+    const RunState saved = run_;
+    c.damage();
+    expect_error([&] { check_transaction_files(run_); }, c.number, c.names);
+    run_ = saved;
+    b::write_statement_texts("zeheader.dta", std::vector<std::string>(66, "TEXT"));
   }
 }
 
