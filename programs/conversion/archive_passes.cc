@@ -57,8 +57,8 @@ void archive_pass(RunState& run, const std::string& name, std::int64_t count, Ro
   if (count == 0 && (!file_exists(old_path) || RecordFile(old_path, 1, OpenMode::ReadOnly).size_bytes() == 0)) {
     return;
   }
-  RecordReader in(old_path, a34::kRecordLength, 1, count + 1);
-  RecordWriter out(new_path, data::archive::kRecordLength);
+  StreamReader in(old_path, a34::kRecordLength, 1, count + 1);
+  StreamWriter out(new_path, data::archive::kRecordLength);
   // Record 1: the count, the rest blank.
   out.append(in.next().substr(0, static_cast<std::size_t>(a34::kCount.width)));
   std::int64_t n = 0;

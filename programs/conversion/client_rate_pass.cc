@@ -41,12 +41,12 @@ std::string header_record(std::int64_t count) {
 std::int64_t widen(const std::string& old_path, const std::string& new_path) {
   std::int64_t count = 0;
   {
-    RecordReader head(old_path, r34::kRecordLength, 1, 1);
+    StreamReader head(old_path, r34::kRecordLength, 1, 1);
     count = static_cast<std::int64_t>(number_at(head.next(), r34::kCount));
   }
   if (count < 0) count = 0;
-  RecordReader in(old_path, r34::kRecordLength, 2, count + 1);
-  RecordWriter out(new_path, cf::kClientRateLength);
+  StreamReader in(old_path, r34::kRecordLength, 2, count + 1);
+  StreamWriter out(new_path, cf::kClientRateLength);
   out.append(header_record(count));
   const Record empty = cf::encode_client_rates(cf::ClientRates{});
   for (std::string_view old = in.next(); !old.empty(); old = in.next()) {
@@ -129,7 +129,7 @@ void clean_and_sort(const RunState& run, const std::string& rate_path, const std
   auto later = [](const RunCursor& a, const RunCursor& b) { return b.key < a.key; };
   std::priority_queue<RunCursor, std::vector<RunCursor>, decltype(later)> heads(later);
   for (const auto& [first, end] : runs) heads.push(RunCursor{first + 1, end, read_key(work, first)});
-  RecordWriter out(new_path, cf::kClientRateLength);
+  StreamWriter out(new_path, cf::kClientRateLength);
   out.append(header_record(written));
   while (!heads.empty()) {
     RunCursor c = heads.top();

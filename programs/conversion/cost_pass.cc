@@ -26,8 +26,8 @@ void cost_payment_pass(RunState& run) {
   const std::string new_path = new_name(old_path);
 
   ExceptionList list(run);
-  RecordReader in(old_path, c34::kRecordLength, 1, run.counts.costs);
-  RecordWriter out(new_path, c35::kRecordLength);
+  StreamReader in(old_path, c34::kRecordLength, 1, run.counts.costs);
+  StreamWriter out(new_path, c35::kRecordLength);
   const std::string treatment = run.treatment();
   for (std::string_view old = in.next(); !old.empty(); old = in.next()) {
     const std::int64_t r = in.record();

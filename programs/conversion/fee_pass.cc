@@ -57,8 +57,8 @@ void fee_pass(RunState& run) {
   ProductivityTotals& totals = run.productivity;
   totals.clear();
 
-  RecordReader in(old_path, f34::kRecordLength, 1, count);
-  RecordWriter out(new_path, f35::kRecordLength);
+  StreamReader in(old_path, f34::kRecordLength, 1, count);
+  StreamWriter out(new_path, f35::kRecordLength);
   for (std::string_view old = in.next(); !old.empty(); old = in.next()) {
     const std::int64_t r = in.record();
     show_reading(Row::Fee, r);

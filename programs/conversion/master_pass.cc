@@ -23,11 +23,11 @@ void convert_master(RunState& run, const MasterPass& pass,
   const int block = productivity_block(static_cast<int>(text_to_number(run.begin_month)),
                                        static_cast<int>(text_to_number(run.current_month)));
 
-  RecordReader in(old_path, pass.old_length, 1, pass.count);
-  RecordWriter out(new_path, pass.new_length);
+  StreamReader in(old_path, pass.old_length, 1, pass.count);
+  StreamWriter out(new_path, pass.new_length);
   // The productivity file is new in 3.5: it is written whole before the
   // master file it belongs to replaces the old one.
-  RecordWriter prod(prod_path, data::masters::kProductivityLength);
+  StreamWriter prod(prod_path, data::masters::kProductivityLength);
   for (std::string_view old = in.next(); !old.empty(); old = in.next()) {
     const std::int64_t r = in.record();
     show_reading(pass.row, r);

@@ -21,7 +21,7 @@ std::size_t block_size(int length) {
 }
 }  // namespace
 
-RecordReader::RecordReader(const std::string& path, int length, std::int64_t first, std::int64_t last)
+StreamReader::StreamReader(const std::string& path, int length, std::int64_t first, std::int64_t last)
     : length_(length), path_(path), current_(first - 1), last_(last) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   // A file that holds no record the count needs may be missing: the 3.4
@@ -32,11 +32,11 @@ RecordReader::RecordReader(const std::string& path, int length, std::int64_t fir
   buffer_.resize(block_size(length));
 }
 
-RecordReader::~RecordReader() {
+StreamReader::~StreamReader() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void RecordReader::fill() {
+void StreamReader::fill() {
   // Whole records only: the part of the block left over is moved to the
   // front and the rest read behind it.
   std::size_t rest = end_ - pos_;
@@ -63,7 +63,7 @@ void RecordReader::fill() {
   }
 }
 
-std::string_view RecordReader::next() {
+std::string_view StreamReader::next() {
   if (current_ >= last_) return {};
   if (end_ - pos_ < static_cast<std::size_t>(length_)) fill();
   std::string_view rec(buffer_.data() + pos_, static_cast<std::size_t>(length_));
@@ -72,17 +72,17 @@ std::string_view RecordReader::next() {
   return rec;
 }
 
-RecordWriter::RecordWriter(const std::string& path, int length) : length_(length), path_(path) {
+StreamWriter::StreamWriter(const std::string& path, int length) : length_(length), path_(path) {
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) fail_path(errno, path);
   buffer_.resize(block_size(length));
 }
 
-RecordWriter::~RecordWriter() {
+StreamWriter::~StreamWriter() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void RecordWriter::drain() {
+void StreamWriter::drain() {
   std::size_t done = 0;
   while (done < end_) {
     ssize_t n = ::write(fd_, buffer_.data() + done, end_ - done);
@@ -95,7 +95,7 @@ void RecordWriter::drain() {
   end_ = 0;
 }
 
-char* RecordWriter::reserve() {
+char* StreamWriter::reserve() {
   if (end_ + static_cast<std::size_t>(length_) > buffer_.size()) drain();
   char* p = buffer_.data() + end_;
   std::memset(p, ' ', static_cast<std::size_t>(length_));
@@ -104,12 +104,12 @@ char* RecordWriter::reserve() {
   return p;
 }
 
-void RecordWriter::append(std::string_view rec) {
+void StreamWriter::append(std::string_view rec) {
   char* p = reserve();
   std::memcpy(p, rec.data(), std::min(rec.size(), static_cast<std::size_t>(length_)));
 }
 
-void RecordWriter::finish(bool force) {
+void StreamWriter::finish(bool force) {
   drain();
   if (force && ::fsync(fd_) != 0) fail_errno(errno, path_);
   if (::close(fd_) != 0) {

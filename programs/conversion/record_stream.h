@@ -14,12 +14,12 @@ namespace zelt::conv {
 // Reads records first .. last (from 1) of a file of `length`-byte records.
 // A file that ends before `last` is error 62 naming the file and the first
 // record it lacks; a missing file is error 53 unless no record is wanted.
-class RecordReader {
+class StreamReader {
  public:
-  RecordReader(const std::string& path, int length, std::int64_t first, std::int64_t last);
-  ~RecordReader();
-  RecordReader(const RecordReader&) = delete;
-  RecordReader& operator=(const RecordReader&) = delete;
+  StreamReader(const std::string& path, int length, std::int64_t first, std::int64_t last);
+  ~StreamReader();
+  StreamReader(const StreamReader&) = delete;
+  StreamReader& operator=(const StreamReader&) = delete;
 
   // The next record, or an empty view after the last one.  The view stays
   // valid until the next call.
@@ -45,12 +45,12 @@ class RecordReader {
 // it to the disk is the replacing rename's job (files.h).  A file destroyed
 // without finish() is left short, which is why the passes only put a
 // finished file in the old one's place.
-class RecordWriter {
+class StreamWriter {
  public:
-  RecordWriter(const std::string& path, int length);
-  ~RecordWriter();
-  RecordWriter(const RecordWriter&) = delete;
-  RecordWriter& operator=(const RecordWriter&) = delete;
+  StreamWriter(const std::string& path, int length);
+  ~StreamWriter();
+  StreamWriter(const StreamWriter&) = delete;
+  StreamWriter& operator=(const StreamWriter&) = delete;
 
   // Appends one record: `rec` cut or blank-filled to the record length.
   void append(std::string_view rec);

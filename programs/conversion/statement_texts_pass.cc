@@ -41,11 +41,11 @@ void statement_custom_pass(RunState&) {
   announce(0, "CONVERTING STATEMENT CUSTOMIZATION FILE.");
   const std::string old_path = cf::kHeaderFile;
   const std::string new_path = new_name(old_path);
-  RecordReader in(old_path, data::v34::header::kRecordLength, 1, data::v34::header::kRecords);
+  StreamReader in(old_path, data::v34::header::kRecordLength, 1, data::v34::header::kRecords);
   std::vector<std::string> old;
   for (std::string_view r = in.next(); !r.empty(); r = in.next()) old.emplace_back(r);
 
-  RecordWriter out(new_path, cf::kHeaderLength);
+  StreamWriter out(new_path, cf::kHeaderLength);
   for (int n = 1; n <= cf::kHeaderRecords; ++n) {
     if (const cf::AddedText* added = cf::added_35_text(n)) {
       out.append(cf::encode_header_text(added->text, added->length).bytes());

@@ -49,8 +49,8 @@ void tcode_pass(RunState& run) {
   const std::string old_path = run.data_file(t35::kFileName);
   const std::string new_path = new_name(old_path);
 
-  RecordReader in(old_path, t34::kRecordLength, 1, run.counts.tcodes);
-  RecordWriter out(new_path, t35::kRecordLength);
+  StreamReader in(old_path, t34::kRecordLength, 1, run.counts.tcodes);
+  StreamWriter out(new_path, t35::kRecordLength);
   for (std::string_view old = in.next(); !old.empty(); old = in.next()) {
     show_reading(Row::Tcode, in.record());
     char* rec = out.reserve();

@@ -23,12 +23,12 @@ void terminal_pass(RunState&) {
   const std::string new_path = new_name(old_path);
   std::int64_t terminals = 0;
   {
-    RecordReader head(old_path, t34::kRecordLength, 1, 1);
+    StreamReader head(old_path, t34::kRecordLength, 1, 1);
     terminals = static_cast<std::int64_t>(number_at(head.next(), t34::kCount));
   }
   if (terminals < 0) terminals = 0;
-  RecordReader in(old_path, t34::kRecordLength, 1, terminals + 1);
-  RecordWriter out(new_path, cf::kTerminalLength);
+  StreamReader in(old_path, t34::kRecordLength, 1, terminals + 1);
+  StreamWriter out(new_path, cf::kTerminalLength);
   out.append(in.next().substr(0, static_cast<std::size_t>(cf::kTerminalLength)));
   for (std::string_view old = in.next(); !old.empty(); old = in.next()) {
     char* rec = out.reserve();
