@@ -9,6 +9,7 @@
 #include "foundation/error.h"
 #include "foundation/test_errors.h"
 #include "tests/support/e2e.h"
+#include "tools/dump/check.h"
 
 namespace zelt::data {
 namespace {
@@ -298,6 +299,50 @@ TEST_F(ExchangeDir, TransferFileReplacesTheOldOneOnlyWhenComplete) {
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += !e.is_directory();
   EXPECT_EQ(files, 1);
+}
+
+// The installation checker's findings about the exchange files.
+std::vector<std::string> exchange_faults(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const dump::Fault& f : dump::check_installation({dir, dir, dir})) {
+    if (f.file.find(".mvk") != std::string::npos || f.file == mvk_line::kFromMorvik ||
+        f.file == mvk_line::kToMorvik) {
+      out.push_back(dump::describe(f));
+    }
+  }
+  return out;
+}
+
+TEST_F(ExchangeDir, CheckerFindsDamagedExchangeFiles) {
+  {
+    TimeExchange x(dp);
+    TimeEntry e;
+    e.client_number = 1001;
+    e.timekeeper = 1;
+    e.date = "033125";
+    e.description = {"ONE", "TWO"};
+    append_time_entry(x, e);
+    append_time_entry(x, e);
+    ClientCaseLines lines(dp + "mvk_zelt.dta");
+    lines.append(blank_line());
+    lines.append(blank_line());
+  }
+  EXPECT_EQ(exchange_faults(dp), std::vector<std::string>{});
+
+  // Line 4 points back to line 3; the count is above the records; the last
+  // client/case line is cut short.
+  RecordFile lines(dp + "znfdesc1.mvk", mvk_desc::kRecordLength);
+  Record l = lines.read(4);
+  l.set_number(mvk_desc::kNext, 3);
+  lines.write(4, l);
+  write_file(dp + "znfeekey.mvk", "       5" + std::string(120, ' '));
+  write_file(dp + "mvk_zelt.dta", read_file(dp + "mvk_zelt.dta").substr(0, 416 + 300));
+  const auto faults = exchange_faults(dp);
+  ASSERT_EQ(faults.size(), 3u) << ::testing::PrintToString(faults);
+  EXPECT_NE(faults[0].find("znfeekey.mvk record 1 field transactions: counts 5 transactions"), std::string::npos);
+  EXPECT_NE(faults[1].find("znfee.mvk record 2 field first_description: the description chain is broken"),
+            std::string::npos);
+  EXPECT_NE(faults[2].find("mvk_zelt.dta record 2: the last line is shorter"), std::string::npos);
 }
 
 }  // namespace

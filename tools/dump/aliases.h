@@ -5,6 +5,7 @@
 
 #include "datafiles/client.h"
 #include "datafiles/config.h"
+#include "datafiles/exchange.h"
 #include "datafiles/keyindex.h"
 #include "datafiles/ledger.h"
 #include "datafiles/masters.h"
@@ -27,6 +28,10 @@ namespace fe = data::fee;
 namespace fd = data::fee_description;
 namespace co = data::cost;
 namespace ar = data::archive;
+namespace xk = data::mvk_key;
+namespace xf = data::mvk_fee;
+namespace xd = data::mvk_desc;
+namespace xl = data::mvk_line;
 using data::BlockIndex;
 
 }  // namespace zelt::dump

@@ -300,6 +300,49 @@ std::vector<FileInfo> build_catalog() {
   add({sl::kCodeMatrixFile, Folder::Data, sl::kMatrixRecordLength, Shape::Records, {},
        {{"first", sl::kMatrixFirst}, {"second", sl::kMatrixSecond}}});
 
+  // Exchange files of the case-management product (present only while an
+  // exchange is under way).
+  add({std::string(xk::kFileName), Folder::Data, xk::kRecordLength, Shape::Records,
+       {{"transactions", xk::kCount}, {"second_number", xk::kSecond}}, {}});
+  add({std::string(xf::kFileName), Folder::Data, xf::kRecordLength, Shape::Records, {},
+       {{"client_number", xf::kClientNumber},
+        {"timekeeper", xf::kTimekeeper},
+        {"timekeeper_integer", xf::kTimekeeperInteger},
+        {"date", xf::kDate},
+        {"transaction_code", xf::kCode},
+        {"transaction_type", xf::kType},
+        {"hours", xf::kHours},
+        {"amount", xf::kAmount},
+        {"hold_print", xf::kStatus},
+        {"rate", xf::kRate},
+        {"category", xf::kCategory},
+        {"first_description", xf::kFirstDescription}}});
+  add({std::string(xd::kFileName), Folder::Data, xd::kRecordLength, Shape::Records, {},
+       {{"text", xd::kText}, {"next_line", xd::kNext}}});
+  for (auto name : {xl::kFromMorvik, xl::kToMorvik}) {
+    add({std::string(name), Folder::Data, xl::kLineLength, Shape::Records, {},
+         {{"action", xl::kAction},
+          {"client_number", xl::kClientNumber},
+          {"client_name", xl::kName},
+          {"name_2", xl::kName2},
+          {"address_1", xl::kAddress1},
+          {"address_2", xl::kAddress2},
+          {"address_3", xl::kAddress3},
+          {"city", xl::kCity},
+          {"state", xl::kState},
+          {"zip", xl::kZip},
+          {"primary_timekeeper", xl::kPrimaryTimekeeper},
+          {"secondary_timekeeper", xl::kSecondaryTimekeeper},
+          {"originating_timekeeper", xl::kOriginatingTimekeeper},
+          {"category", xl::kCategory},
+          {"reference", xl::kReference},
+          {"reference_2", xl::kReference2},
+          {"note_1", xl::kNote1},
+          {"note_2", xl::kNote2},
+          {"note_3", xl::kNote3},
+          {"date_added", xl::kDateAdded}}});
+  }
+
   // Archives.
   add({std::string(ar::kFeeFileName), Folder::Archive, ar::kRecordLength, Shape::Records, kCounterHeader8,
        {{"record", Field{0, ar::kRecordLength, Kind::Left}}}});

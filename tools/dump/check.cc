@@ -44,6 +44,7 @@ class Checker {
     check_allocations();
     check_client_rates();
     check_archives();
+    check_exchange();
     return std::move(faults_);
   }
 
@@ -683,6 +684,58 @@ class Checker {
   void check_archives() {
     for (const std::string& name : {std::string(ar::kFeeFileName), std::string(ar::kCostFileName)})
       if (auto f = open(inst_.archive_path, name, ar::kRecordLength)) check_counted(name, *f, Field{0, 8, Kind::NumText});
+  }
+
+  // --------------------------------------------------- exchange files
+
+  // The files exist only while an exchange with the case-management product
+  // is under way: the count of znfeekey.mvk within znfee.mvk, description
+  // chains that stay inside znfdesc1.mvk without a circle, whole client/case
+  // lines.
+  void check_exchange() {
+    const std::string key_name(xk::kFileName), fee_name(xf::kFileName), desc_name(xd::kFileName);
+    if (file_exists(data(fee_name))) {
+      RecordFile fees(data(fee_name), xf::kRecordLength, OpenMode::ReadOnly);
+      if (fees.size_bytes() % xf::kRecordLength != 0)
+        fault(fee_name, 0, "", "the file ends with " + std::to_string(fees.size_bytes() % xf::kRecordLength) +
+                                   " bytes of a partial record");
+      if (file_exists(data(key_name))) {
+        RecordFile key(data(key_name), xk::kRecordLength, OpenMode::ReadOnly);
+        const double n = key.count() >= 1 ? text_to_number(key.read(1).raw(xk::kCount)) : 0;
+        if (n > static_cast<double>(fees.count()))
+          fault(key_name, 1, "transactions",
+                "counts " + num(n) + " transactions but " + fee_name + " holds " + std::to_string(fees.count()));
+      }
+      std::optional<RecordFile> lines;
+      if (file_exists(data(desc_name))) lines.emplace(data(desc_name), xd::kRecordLength, OpenMode::ReadOnly);
+      for (std::int64_t i = 1; i <= fees.count(); ++i) {
+        const auto first = static_cast<std::int64_t>(fees.read(i).number(xf::kFirstDescription));
+        if (first == 0) continue;
+        if (!lines) {
+          fault(fee_name, i, "first_description", "names line " + std::to_string(first) + " but " + desc_name +
+                                                      " is missing");
+          continue;
+        }
+        const data::ExchangeDescription d = data::read_exchange_description(*lines, first);
+        if (d.broken) fault(fee_name, i, "first_description", "the description chain is broken: " + d.why);
+      }
+    }
+    for (auto name : {xl::kFromMorvik, xl::kToMorvik}) {
+      const std::string file(name);
+      if (!file_exists(data(file))) continue;
+      data::ClientCaseLines lines(data(file), OpenMode::ReadOnly);
+      const std::int64_t n = lines.count();
+      for (std::int64_t r = 1; r <= n; ++r) {
+        const auto line = lines.read(r);
+        if (!line) {
+          fault(file, r, "", "the last line is shorter than " + std::to_string(xl::kTextLength) + " characters");
+        } else if (line->raw(xl::kLineEnd) != "\r\n") {
+          fault(file, r, "", "the line does not end with CR LF at byte " + std::to_string(xl::kTextLength) +
+                                 ": the lines are out of step");
+          break;
+        }
+      }
+    }
   }
 
   const Installation& inst_;

@@ -18,6 +18,9 @@
 // - zntcode.key and znempl.key hold exactly the entries a rebuild from
 //   zntcode.dta and znempl.dta would write; description chains of the
 //   codes stay inside zntcdesc.dta.
+// - The exchange files of the case-management product, when present: the
+//   transaction count within znfee.mvk, description chains inside
+//   znfdesc1.mvk without circles, whole client/case lines.
 #pragma once
 
 #include <cstdint>
