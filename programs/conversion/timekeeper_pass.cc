@@ -17,6 +17,9 @@ void timekeeper_pass(RunState& run) {
                         m::kTimekeeperLength, v::kText.width, "1", v::kFiguresOffset,
                         run.counts.timekeepers, kMaxTimekeeper, Row::Timekeeper};
   convert_master(run, pass, [&](std::int64_t r) { return totals_of(run.productivity.timekeeper, r); });
+  // The levels the timekeepers now carry have their descriptions in a file
+  // of their own, new in 3.5: it starts with nine empty descriptions.
+  m::ensure_level_file(run.data_path);
 }
 
 }  // namespace zelt::conv
