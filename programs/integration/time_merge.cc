@@ -25,6 +25,8 @@
 // once); after 7 only the list of the added fees lacks the entry.
 #include "programs/integration/time_merge.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <optional>
 #include <string>
@@ -297,6 +299,19 @@ struct Merge {
     return n;
   }
 
+  // The lengths of the files an append makes longer, to cut them back to.
+  struct Growth {
+    explicit Growth(Files& f)
+        : files{&f.descriptions, &f.fees, &f.list},
+          sizes{f.descriptions.size_bytes(), f.fees.size_bytes(), f.list.size_bytes()} {}
+    void undo() const {
+      for (int k = 0; k < 3; ++k)
+        if (files[k]->size_bytes() > sizes[k]) (void)::truncate(files[k]->path().c_str(), sizes[k]);
+    }
+    RecordFile* files[3];
+    std::int64_t sizes[3];
+  };
+
   // Appends the fee of `t` under the lock (see the top of this file for the
   // order of the writes).  False when another station merged it meanwhile.
   bool append(Transaction& t) {
@@ -314,27 +329,37 @@ struct Merge {
         f.list.count() >= 1 ? counted(list_head.number(kListCount), f.list, 1, "list entry") : 0;
     Record client = f.clients.read(t.client_record);
 
-    // 1, 2: description lines last to first, then the fee.
-    std::vector<Record> members;
-    for (const std::string& text : t.lines) {
-      Record line(fd::kRecordLength);
-      line.set_text(fd::kText, text);
-      members.push_back(line);
-    }
-    const std::int64_t next_line = data::write_chain(f.descriptions, data::kFeeDescriptionChain, lines, members);
-    const std::int64_t d = lines + static_cast<std::int64_t>(members.size());
-    Record fee = fee_record(t);
-    fee.set_number(fe::kFirstDescription, static_cast<double>(next_line));
-    const std::int64_t r = fees + 1;
-    f.fees.write(r, fee);
+    // 1-3 make the files longer.  When one of them fails (a full disk),
+    // the files are cut back to their lengths before it, so that nothing
+    // uncounted is left behind them; then the error goes on to the trap.
+    Growth grown(f);
+    std::int64_t next_line = 0, d = lines, r = fees + 1;
+    double fee_count = 0;
+    try {
+      // 1, 2: description lines last to first, then the fee.
+      std::vector<Record> members;
+      for (const std::string& text : t.lines) {
+        Record line(fd::kRecordLength);
+        line.set_text(fd::kText, text);
+        members.push_back(line);
+      }
+      next_line = data::write_chain(f.descriptions, data::kFeeDescriptionChain, lines, members);
+      d = lines + static_cast<std::int64_t>(members.size());
+      Record fee = fee_record(t);
+      fee.set_number(fe::kFirstDescription, static_cast<double>(next_line));
+      f.fees.write(r, fee);
 
-    // 3: the list entry.
-    const double fee_count = client.number(cl::kFeeCount) + 1;
-    Record entry(kListLength);
-    entry.set_text(kEntryMark, "A");
-    entry.put(kEntryFeeCount.offset, data::counter_text(fee_count, kEntryFeeCount.width));
-    entry.set_number(kEntryFee, static_cast<double>(r));
-    f.list.write(entries + 2, entry);
+      // 3: the list entry.
+      fee_count = client.number(cl::kFeeCount) + 1;
+      Record entry(kListLength);
+      entry.set_text(kEntryMark, "A");
+      entry.put(kEntryFeeCount.offset, data::counter_text(fee_count, kEntryFeeCount.width));
+      entry.set_number(kEntryFee, static_cast<double>(r));
+      f.list.write(entries + 2, entry);
+    } catch (...) {
+      grown.undo();
+      throw;
+    }
 
     // 4: the counts.
     header.put(data::client_key::kFees.offset, data::counter_text(static_cast<double>(r), 8));

@@ -444,5 +444,44 @@ TEST_F(TimeMerge, BrokenDescriptionChainsAreRejectedBeforeTheLock) {
   EXPECT_NE(out.find(" 60    DESCRIPTION LINES DAMAGED (in MORVIK file znfdesc1.mvk)\r\n"), std::string::npos);
 }
 
+
+// A disk that fills during the merge: zemvk runs with a file size limit
+// (writes at or past 4096 bytes fail as a full disk does, error 61).  The
+// fee file reaches it at fee 56: the merge stops at the error screen with
+// 55 fees whole, the 56th cut away, its transaction unmarked; the checker
+// finds nothing, and the next merge adds the rest.
+TEST_F(TimeMerge, FullDiskStopsAfterTheLastWholeTransaction) {
+  for (int i = 1; i <= 80; ++i) {
+    data::TimeEntry e = MvkOffice::entry(i % 2 ? MvkOffice::kPlain : MvkOffice::kTable, 1, 1, i);
+    e.description = {"LINE " + std::to_string(i)};
+    office.add_time(e);
+  }
+  std::remove((office.bin.path() + "/zemvk").c_str());
+  write_script(office.bin.path() + "/zemvk", "#!/bin/sh\ntrap '' XFSZ\nulimit -f 8\nunset ZELT_SCREEN\nexec " +
+                                                 bin_dir() + "/zemvk \"$@\"\n");
+  auto r = office.merge("OK{ENTER}x");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const data::ClientCounters c = office.counters();
+  EXPECT_EQ(c.fees, 55);
+  EXPECT_EQ(office.data_bytes("znfee.dta").size(), 55u * 74);
+  EXPECT_EQ(office.data_bytes("znfdesc1.dta").size(), 55u * 58);
+  EXPECT_EQ(office.time_record(55).raw(data::mvk_fee::kStatus), "D");
+  EXPECT_EQ(office.time_record(56).raw(data::mvk_fee::kStatus), " ");
+  RunOptions o;
+  o.cwd = office.inst.dir();
+  o.args = {"--check", office.inst.dir()};
+  RunResult checked = run_program("zedump", o);
+  EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+
+  std::remove((office.bin.path() + "/zemvk").c_str());
+  office.bin.link("zemvk");
+  r = office.merge_clean();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(office.counters().fees, 80);
+  for (int n = 1; n <= 80; ++n) EXPECT_EQ(office.fee(n).number(fe::kHours), n) << n;
+  checked = run_program("zedump", o);
+  EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+}
+
 }  // namespace
 }  // namespace zelt::test
