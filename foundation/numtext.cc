@@ -1,6 +1,8 @@
 #include "foundation/numtext.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,17 +11,25 @@
 
 namespace zelt {
 
-// Number to text, plain or exponent form as numtext.h describes.  printf's
-// %e does the rounding to the significant digits, correctly for every double.
+// Number to text, plain or exponent form as numtext.h describes.  Whole
+// numbers with fewer digits than the precision holds (counters, record
+// numbers, amounts in minor units) are written digit by digit; any other
+// value is rounded to the significant digits by to_chars' exponent form,
+// correctly for every double.
 std::string number_to_text(double value, Precision precision) {
   const int limit = precision == Precision::Single ? 7 : 16;
   if (value == 0 || std::isnan(value)) return " 0";
   std::string out = value < 0 ? "-" : " ";
   if (std::isinf(value)) return out + "INF";  // never stored; shown as such
+  const double magnitude = std::fabs(value);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", limit - 1, std::fabs(value));
+  if (magnitude < (precision == Precision::Single ? 1e7 : 1e15) && magnitude == std::floor(magnitude)) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(magnitude));
+    return out.append(buf, r.ptr);
+  }
+  const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, limit - 1);
   // buf: d.dddddde[+-]xx
-  std::string s(buf);
+  std::string s(buf, r.ptr);
   std::size_t epos = s.find('e');
   int exp10 = std::atoi(s.c_str() + epos + 1);
   std::string digits = s.substr(0, 1) + s.substr(2, epos - 2);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/error.h"
 #include "foundation/mbf.h"
@@ -42,7 +43,7 @@ std::string Record::slice(int offset, int width) const {
 void Record::put(int offset, std::string_view bytes) {
   const std::size_t end = static_cast<std::size_t>(offset) + bytes.size();
   if (bytes_.size() < end) bytes_.resize(end, ' ');
-  bytes_.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);
+  std::memcpy(bytes_.data() + offset, bytes.data(), bytes.size());
 }
 
 std::string Record::raw(const Field& f) const { return slice(f.offset, f.width); }
@@ -70,6 +71,14 @@ void Record::set_text(const Field& f, std::string_view value) {
 }
 
 double Record::number(const Field& f) const {
+  // A field inside the record is decoded where it lies; one past the end of
+  // a short record reads its missing part as blanks.
+  const bool inside = static_cast<std::size_t>(f.offset) + static_cast<std::size_t>(f.width) <= bytes_.size();
+  if (inside && f.kind == Kind::Double && f.width == 8) return mbf::decode_double(ubytes(bytes_) + f.offset);
+  if (inside && f.kind == Kind::Single && f.width == 4) return mbf::decode_single(ubytes(bytes_) + f.offset);
+  if (inside && f.kind != Kind::Int16 && f.kind != Kind::Single && f.kind != Kind::Double)
+    return text_to_number(std::string_view(bytes_).substr(static_cast<std::size_t>(f.offset),
+                                                          static_cast<std::size_t>(f.width)));
   const std::string b = raw(f);
   switch (f.kind) {
     case Kind::Int16:
