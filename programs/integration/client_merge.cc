@@ -112,6 +112,8 @@ class Merge {
   // the code of the line after them, or -1 when another station merged the
   // line already.
   int write_under_lock(std::int64_t r, Record& line, const LineCheck& check, int code);
+  // Puts the changed fields of `client` (its number-chain pointers as on
+  // disk) into the other cases of the client.
   void carry_to_siblings(const Record& client, const std::vector<Field>& changed);
   void list(const Record& line, int code);
   void list_damaged(std::int64_t r);
@@ -226,14 +228,18 @@ int Merge::write_under_lock(std::int64_t r, Record& line, const LineCheck& check
         show(kNewPos, chains_.clients());
     } else {
       Record client = now.client;
-      const Record before = client;
       apply_line(client, line, today_);
-      chains_.change(now.record, client, run_.network_type_text);
-      const std::vector<Field> changed = changed_fields(before, client);
+      // The other cases first, the client last: after a failure in between
+      // the line is still unmarked and the client still holds its old
+      // values, so the next run finds the same changes and carries them
+      // to every case again.
+      const std::vector<Field> changed = changed_fields(now.client, client);
       if (!changed.empty()) {
         set_place(places::kMvkClientSiblings);
-        carry_to_siblings(chains_.client_file().read(now.record), changed);
+        carry_to_siblings(client, changed);
+        set_place(places::kMvkClientWrite);
       }
+      chains_.change(now.record, client, run_.network_type_text);
     }
     ++counters_.changes;
     show(kChangesPos, counters_.changes);

@@ -194,6 +194,32 @@ TEST_F(ClientMerge, ClientWideChangesReachTheOtherCases) {
   EXPECT_EQ(check(), "");
 }
 
+TEST_F(ClientMerge, FailureWhileCarryingLeavesTheLineForTheNextRun) {
+  // Case 1000.02 points past the end of the file: the walk to the other
+  // cases stops there, after 1000.02 got the change but before 1000.00 and
+  // the changed case 1000.01 itself.
+  Record damaged = client_record(3);
+  damaged.set_number(c::kNextByNumber, 99);
+  RecordFile(data() + "znclient.dta", c::kRecordLength).write(3, damaged);
+  Record change = line("C", "1000.01", "ANDERSON, ANNA", "LEASE");
+  change.set_text(l::kAddress1, "2 NEW ROAD");
+  write_changes({change});
+  auto r = integration(kStart + "{SNAP}{ENTER}");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Snapshot& s = r.nth("zemvk");
+  EXPECT_TRUE(s.contains("ERROR # 62")) << s.dump();
+  EXPECT_TRUE(s.contains("5305")) << s.dump();
+  EXPECT_EQ(client_record(2).text(c::kAddress1), "1 OLD ROAD");
+  EXPECT_EQ(data_bytes("mvk_zelt.dta").substr(0, 1), "C") << "the line is not marked";
+
+  // Repaired, the next run carries the change to every case.
+  damaged.set_number(c::kNextByNumber, 4);
+  RecordFile(data() + "znclient.dta", c::kRecordLength).write(3, damaged);
+  print_merge();
+  for (int rec : {1, 2, 3}) EXPECT_EQ(client_record(rec).text(c::kAddress1), "2 NEW ROAD") << rec;
+  EXPECT_EQ(check(), "");
+}
+
 TEST_F(ClientMerge, ANameCarriedOverMovesTheCasesInTheNameChain) {
   // ANDERSON -> YOUNG moves all three cases behind CARTER in the name chain.
   merge_and_print({line("C", "1000.02", "YOUNG, ANNA", "DIVORCE")});
