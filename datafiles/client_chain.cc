@@ -63,10 +63,15 @@ class Work {
   std::int64_t clients() const { return c_; }
   std::int64_t entries(FileId f) const { return n_[f]; }
 
+  // Record r of file f as the changes so far leave it.  Each record is read
+  // from the disk once per operation (the bisection meets the same key
+  // records again and again).
   Record get(int f, std::int64_t r) const {
     auto it = overlay_.find({f, r});
     if (it != overlay_.end()) return it->second;
-    return files_[f]->read(r);  // past the end: zero bytes
+    auto seen = read_.find({f, r});
+    if (seen != read_.end()) return seen->second;
+    return read_[{f, r}] = files_[f]->read(r);  // past the end: zero bytes
   }
   Record client(std::int64_t r) const { return get(kClientFile, r); }
   void put(int f, std::int64_t r, const Record& rec) {
@@ -219,6 +224,7 @@ class Work {
   std::int64_t c_ = 0;
   std::int64_t n_[3] = {0, 0, 0};
   std::map<std::pair<int, std::int64_t>, Record> overlay_;
+  mutable std::map<std::pair<int, std::int64_t>, Record> read_;
   std::vector<std::pair<int, std::int64_t>> log_;
   std::vector<Record> values_;
 };
