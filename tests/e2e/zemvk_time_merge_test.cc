@@ -483,5 +483,23 @@ TEST_F(TimeMerge, FullDiskStopsAfterTheLastWholeTransaction) {
   EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
 }
 
+
+TEST_F(TimeMerge, ZeverwrtListsWhatTwoMergesAddedAndEmptiesTheList) {
+  office.add_time(MvkOffice::entry(MvkOffice::kPlain, 1, 2001, 150));
+  ASSERT_EQ(office.merge_clean().status, 0);
+  // The entries accumulate until zeverwrt has dealt with them.
+  office.add_time(MvkOffice::entry(MvkOffice::kTable, 2, 2001, 25));
+  std::remove((office.bin.path() + "/zeverwrt").c_str());
+  office.bin.link("zeverwrt");
+  auto r = office.merge("OK{ENTER}OK{ENTER}{SNAP}Y{ENTER}");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Snapshot& s = r.nth("zeverwrt");
+  EXPECT_EQ(s.trimmed_at(600, 80), "    1         1       1000.01  03/15/25    1     1.50      187.50      1")
+      << s.dump();
+  EXPECT_EQ(s.trimmed_at(700, 80), "    2         2       1000.05  03/15/25    2     0.25       45.00      1");
+  EXPECT_EQ(s.trimmed_at(2200, 40), "2 ADDED FEE TRANSACTIONS.");
+  EXPECT_EQ(office.data_bytes("znfver01.dta").substr(0, 14), "      0       ");
+}
+
 }  // namespace
 }  // namespace zelt::test
