@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "datafiles/client.h"
+#include "datafiles/config.h"
 #include "datafiles/syslog.h"
 #include "datafiles/v34_client.h"
 #include "datafiles/v34_transactions.h"
@@ -96,12 +97,26 @@ void read_customization(RunState& run) {
     TextFile f(kCustomFile, TextFile::Mode::Input);
     while (items.size() < 51 && !f.eof()) items.push_back(f.read_item());
   }
+  const auto decode_format = [&](const std::string& format) {
+    run.client_number_format = text_to_number(format) / 10;
+    run.integer_digits = static_cast<int>(std::floor(run.client_number_format));
+    run.decimal_digits = static_cast<int>(
+        std::lround(std::floor(to_single(run.client_number_format * 10) - run.integer_digits * 10)));
+  };
+  if (!items.empty() && items[0] == data::config::kCustom35Marker) {
+    // An installation converted already: its files are found where the
+    // 3.5 customization names them, so that the version check can say so.
+    const data::config::Customization c = data::config::read_customization(kCustomFile);
+    decode_format(c.client_number_format());
+    run.data_path = c.data_path();
+    run.ledger_interface = c.ledger_flag() == "Y";
+    run.default_client_flag = c.default_client_flag() == "Y";
+    run.archive_path = c.archive_path();
+    return;
+  }
   if (items.size() < 51) fail(62, std::string(kCustomFile) + " holds fewer than 51 items");
   const auto item = [&](int n) { return items[static_cast<std::size_t>(n - 1)]; };
-  run.client_number_format = text_to_number(item(4)) / 10;
-  run.integer_digits = static_cast<int>(std::floor(run.client_number_format));
-  run.decimal_digits = static_cast<int>(
-      std::lround(std::floor(to_single(run.client_number_format * 10) - run.integer_digits * 10)));
+  decode_format(item(4));
   run.data_path = item(5);
   run.ledger_interface = item(17) == "Y";
   run.default_client_flag = item(22) == "Y";

@@ -159,6 +159,9 @@ void run_program() {
   state().today = run.today;
   run.current_month = run.today.substr(0, 2);
   run.current_year = run.today.substr(4, 2);
+  // Started from the command line, the program has no colours of a
+  // station: it shows bright white, grey and black.
+  if (state().normal_colour.empty()) term::screen().set_colours(15, 7, 0);
   try {
     if (!open_files_test(run)) {
       show_open_files_message();
