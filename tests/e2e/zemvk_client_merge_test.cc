@@ -95,6 +95,22 @@ TEST_F(ClientMerge, ClientNumberTextCases) {
   EXPECT_EQ(check(), "");
 }
 
+TEST_F(ClientMerge, RecordCountsComeFromTheSystemLogNotTheMenu) {
+  // The menu hands on the start-up program's zero counts; the merge checks
+  // against the system log's 30 timekeepers and 60 categories all the same.
+  auto menu = inst.run("zelt3", "0{ENTER}Y");
+  ASSERT_EQ(menu.status, 0) << menu.err;
+  ASSERT_EQ(inst.state().timekeeper_count, 0);
+  ASSERT_EQ(inst.state().category_count, 0);
+  Record change = line("C", "1001", "BAKER, ROBERT");
+  change.set_text(l::kPrimaryTimekeeper, "005");
+  change.set_text(l::kCategory, "003");
+  const auto got = listed(merge_and_print({change}));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(code_of(got[0]), "");
+  EXPECT_EQ(client_record(4).raw(c::kPrimaryTimekeeper), "005");
+}
+
 TEST_F(ClientMerge, LastFailingCheckWinsAndTextsMustBeWholeNumbers) {
   std::vector<Record> lines;
   auto with = [&](const Field& f, const char* v, const char* number = "1001") {
