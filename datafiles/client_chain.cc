@@ -1,9 +1,11 @@
 #include "datafiles/client_chain.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,10 @@ namespace zelt::data {
 namespace {
 
 int g_fail_after = -1;
+
+// How often a lookup without the lock reads the chains again when they
+// look damaged (20, 40, 60, 80 ms apart).
+constexpr int kFindAttempts = 5;
 
 enum FileId { kClientFile = 0, kNumberFile = 1, kNameFile = 2 };
 
@@ -454,8 +460,18 @@ std::int64_t ClientChains::clients() const {
 }
 
 ClientFound ClientChains::find(double number) const {
-  Work w(clients_.file(), numbers_, names_);
-  return find_number(w, number);
+  for (int attempt = 1;; ++attempt) {
+    try {
+      Work w(clients_.file(), numbers_, names_);
+      return find_number(w, number);
+    } catch (const Error& e) {
+      // Without the lock, another station may be half-way through an add
+      // (its new record counted, a neighbour not yet pointing back); such a
+      // state is gone a moment later.  Under the lock, damage is damage.
+      if (e.number() != kPastEnd || attempt >= kFindAttempts || lock_held(1)) throw;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
+  }
 }
 
 WriteOutcome ClientChains::add(const Record& content, std::string_view network_type,

@@ -71,7 +71,9 @@ class ClientChains {
 
   // The client with number `number` (decimals shifted in), with its
   // predecessor in the number chain.  An empty key file with no client is
-  // "not found, predecessor 0".
+  // "not found, predecessor 0".  Without the system lock a lookup may meet
+  // another station's add half-done: what looks like damage is read again
+  // a few times over a fifth of a second before it is reported.
   ClientFound find(double number) const;
 
   // Adds a client: `content` is a whole 710-byte client record (the new

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <thread>
 
 #include "datafiles/build_client.h"
 #include "foundation/test_errors.h"
@@ -281,6 +282,35 @@ TEST_F(ChainDir, DamageIsReportedBeforeAnythingIsWritten) {
     numbers.set_entry_count(0);
   }
   EXPECT_EQ(error_of([&] { ClientChains(dp).find(1001); }), 62);
+}
+
+// Another station's add seen half-done by a lookup without the lock: the
+// new record is counted and its predecessor points at it, but the record
+// after it does not point back yet.
+TEST_F(ChainDir, LookupsWithoutTheLockReadAgainWhatLooksDamaged) {
+  build::write_clients(dp, build::numbered_clients(3, 1001, 2));
+  ClientChains other(dp);
+  other.add(client_named(1002, "CLIENT NEW"), "");
+  const Record done = other.client_file().read(2);  // 1003, previous now 4
+  Record half = done;
+  half.set_number(client::kPreviousByNumber, 1);
+  other.client_file().write(2, half);
+
+  std::thread finish([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    other.client_file().write(2, done);
+  });
+  // The walk for 1002.5 goes from 1001 over the new record 4 (1002) to 1003.
+  ClientChains ch(dp);
+  ClientFound f;
+  const int err = error_of([&] { f = ch.find(1002.5); });
+  finish.join();
+  ASSERT_EQ(err, 0);
+  EXPECT_FALSE(f.found);
+  EXPECT_EQ(f.predecessor, 4);
+  // Damage that stays is reported.
+  other.client_file().write(2, half);
+  EXPECT_EQ(error_of([&] { ch.find(1002.5); }), 62);
 }
 
 // A full disk or a crash between any two writes of an add or a rename
