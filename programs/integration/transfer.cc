@@ -13,6 +13,7 @@
 #include "datafiles/data_io.h"
 #include "datafiles/exchange.h"
 #include "foundation/error.h"
+#include "foundation/lock.h"
 #include "foundation/numtext.h"
 #include "foundation/screen.h"
 #include "foundation/shared_state.h"
@@ -66,6 +67,10 @@ void transfer(const Run& run) {
   draw_title();
 
   set_place(places::kMvkTransferOpen);
+  // The walk reads the chain under the system lock, so that a client that
+  // another station is linking in meanwhile is never met half-linked (a
+  // pointer past the count read at the start would read as damage).
+  SystemLock lock(1, run.network_type_text);
   const data::ClientFile clients(run.client_file, OpenMode::ReadOnly);
   const data::BlockIndex key(run.client_key_file, data::KeyKind::Number, OpenMode::ReadOnly);
   data::LineFileWriter out(run.transfer_file);

@@ -80,7 +80,7 @@ class ClientStations : public ::testing::Test, public MvkClientOffice {
     return lines;
   }
 
-  RunResult station(int n) const {
+  RunResult station(int n, const std::string& keys = "1OK{ENTER}{SNAP}OK{ENTER}{ESC}") const {
     RunOptions o;
     o.cwd = inst.dir();
     o.env = inst.env;
@@ -93,7 +93,7 @@ class ClientStations : public ::testing::Test, public MvkClientOffice {
     o.screen_file = inst.file("screen" + std::to_string(n) + ".txt");
     // The merge; at its end escape leaves the verification report's menu
     // when this station listed lines.
-    o.keys = "1OK{ENTER}{SNAP}OK{ENTER}{ESC}";
+    o.keys = keys;
     o.timeout_seconds = 120;
     return run_program("zemvk", o);
   }
@@ -108,6 +108,8 @@ TEST_F(ClientStations, EveryLineAppliedOnceAndTheChainsWhole) {
   write_changes(lines);
   std::vector<std::future<RunResult>> runs;
   for (int s = 1; s <= kStations; ++s) runs.push_back(std::async(std::launch::async, [this, s] { return station(s); }));
+  // One more station makes the transfer of all clients meanwhile.
+  auto transfer = std::async(std::launch::async, [this] { return station(kStations + 1, "2OK{ENTER}{SNAP}OK{ENTER}"); });
 
   int applied = 0;
   for (int s = 1; s <= kStations; ++s) {
@@ -120,6 +122,19 @@ TEST_F(ClientStations, EveryLineAppliedOnceAndTheChainsWhole) {
     applied += std::stoi(done.text_at(749, 5));
   }
   EXPECT_EQ(applied, static_cast<int>(lines.size())) << "each line applied by exactly one station";
+
+  // The transfer saw the chain whole at one moment: every client it held
+  // then, in ascending order.
+  RunResult t = transfer.get();
+  ASSERT_EQ(t.status, 0) << t.err;
+  ASSERT_TRUE(t.nth("zemvk").contains("TASK COMPLETE")) << t.nth("zemvk").dump();
+  const std::string sent = data_bytes("zelt_mvk.dta");
+  ASSERT_EQ(sent.size() % 416, 0u);
+  const std::size_t sent_lines = sent.size() / 416;
+  EXPECT_GE(sent_lines, static_cast<std::size_t>(kExisting));
+  EXPECT_LE(sent_lines, static_cast<std::size_t>(kExisting + kAdds));
+  for (std::size_t i = 1; i < sent_lines; ++i)
+    EXPECT_LT(std::stod(sent.substr((i - 1) * 416 + 1, 12)), std::stod(sent.substr(i * 416 + 1, 12))) << i;
 
   // Every add and every change in the client file, each number once.
   ASSERT_EQ(client_count(), kExisting + kAdds);
