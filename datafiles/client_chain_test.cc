@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 #include "datafiles/build_client.h"
+#include "foundation/lock.h"
 #include "foundation/test_errors.h"
 #include "tests/support/e2e.h"
 #include "tools/dump/check.h"
@@ -311,6 +314,48 @@ TEST_F(ChainDir, LookupsWithoutTheLockReadAgainWhatLooksDamaged) {
   // Damage that stays is reported.
   other.client_file().write(2, half);
   EXPECT_EQ(error_of([&] { ch.find(1002.5); }), 62);
+}
+
+// Several stations adding clients at once, each under the system lock with
+// network type 1: every client gets in once and the chains stay whole.
+TEST_F(ChainDir, StationsAddingAtOnceUnderTheLock) {
+  build::write_clients(dp, build::numbered_clients(20, 1000, 10));
+  constexpr int kStations = 4, kEach = 40;
+  std::vector<pid_t> children;
+  for (int s = 0; s < kStations; ++s) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int bad = 0;
+      try {
+        if (chdir(dir.path().c_str()) != 0) _exit(3);
+        ClientChains ch(dp);
+        for (int i = 0; i < kEach; ++i) {
+          // Interleaved numbers, and one number every station tries.
+          const double number = i == 7 ? 5555 : 1001 + 10 * i + s;
+          SystemLock lock(1, "1");
+          if (ch.add(client_named(number, "STATION " + std::to_string(s)), "1") != WriteOutcome::Written &&
+              number != 5555) {
+            ++bad;
+          }
+        }
+      } catch (...) {
+        _exit(2);
+      }
+      _exit(bad == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  ClientChains ch(dp);
+  EXPECT_EQ(ch.clients(), 20 + kStations * (kEach - 1) + 1);
+  EXPECT_EQ(by_number().size(), static_cast<std::size_t>(ch.clients()));
+  for (int s = 0; s < kStations; ++s) EXPECT_TRUE(ch.find(1001 + 10 * 3 + s).found) << s;
+  expect_clean();
 }
 
 // A full disk or a crash between any two writes of an add or a rename
