@@ -129,11 +129,14 @@ TEST_F(ClientMerge, LastFailingCheckWinsAndTextsMustBeWholeNumbers) {
   Record all = both;
   all.set_text(l::kClientNumber, "     1000-01");
   lines.push_back(all);  // ... and the client number last: 40
+  Record add = both;
+  add.set_text(l::kAction, "A");
+  lines.push_back(add);  // an add of an existing client: 41 after them all
   const Record before = client_record(4);
   const auto got = listed(merge_and_print(lines));
   std::vector<std::string> codes;
   for (const auto& g : got) codes.push_back(code_of(g));
-  EXPECT_EQ(codes, (std::vector<std::string>{"20", "21", "22", "30", "30", "40"}));
+  EXPECT_EQ(codes, (std::vector<std::string>{"20", "21", "22", "30", "30", "40", "41"}));
   EXPECT_EQ(client_record(4).bytes(), before.bytes()) << "a refused line changes nothing";
 }
 
