@@ -65,6 +65,20 @@ constexpr Field kText{0, 50, Kind::Left};
 constexpr Field kNext{50, 8, Kind::Double};
 }  // namespace fee_description
 
+// The added-fee list of a station, "znfver" + NN + ".dta" in the data
+// directory: the fees a merge of time transactions added, for zeverwrt.
+// 14-byte records; record 1 holds the number of entries, entry e is record
+// e + 1.  Entries accumulate over merges until zeverwrt empties the list.
+namespace added_fee {
+constexpr int kRecordLength = 14;
+constexpr Field kCount{0, 7, Kind::NumText};     // record 1
+constexpr Field kMark{0, 1, Kind::Flag};         // "A"
+constexpr Field kFeeCount{1, 5, Kind::NumText};  // the client's fee count after the addition
+constexpr Field kFee{6, 8, Kind::Double};        // record number in znfee.dta
+// The file name of the station with suffix NN.
+inline std::string file_name(std::string_view suffix) { return "znfver" + std::string(suffix) + ".dta"; }
+}  // namespace added_fee
+
 namespace cost {
 constexpr std::string_view kFileName = "znexp.dta";
 constexpr int kRecordLength = 65;

@@ -42,17 +42,17 @@ const zelt::ProgramInfo kInfo{
     "Started by zemvk after a merge that added fees; reads data_path + znfverNN.dta.",
 };
 
-constexpr int kListLength = 14;
-constexpr Field kEntryCount{0, 7, Kind::NumText};
-constexpr Field kEntryMark{0, 1, Kind::Flag};
-constexpr Field kEntryFeeCount{1, 5, Kind::NumText};
-constexpr Field kEntryFeeRecord{6, 8, Kind::Double};
+namespace af = zelt::data::added_fee;
+constexpr int kListLength = af::kRecordLength;
+constexpr Field kEntryCount = af::kCount;
+constexpr Field kEntryFeeCount = af::kFeeCount;
+constexpr Field kEntryFeeRecord = af::kFee;
 
 constexpr int kPageLines = 15;
 constexpr int kFirstLine = 600;
 
 std::string list_path() {
-  return zelt::state().data_path + "znfver" + zelt::constants().station_suffix + ".dta";
+  return zelt::state().data_path + af::file_name(zelt::constants().station_suffix);
 }
 
 std::string right(const std::string& s, std::size_t width) {

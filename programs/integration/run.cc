@@ -1,6 +1,7 @@
 #include "programs/integration/run.h"
 
 #include "datafiles/syslog.h"
+#include "datafiles/transactions.h"
 #include "foundation/dialogs.h"
 #include "foundation/editor.h"
 #include "foundation/error.h"
@@ -33,7 +34,7 @@ Run make_run(const SharedState& s) {
   r.time_desc_file = data("znfdesc1.mvk");
   r.reject_file = station("zemerg", ".err");
   r.verification_file = station("zncerr", ".dta");
-  r.added_fee_list = station("znfver", ".dta");
+  r.added_fee_list = r.data_path + data::added_fee::file_name(r.suffix);
   r.client_file = data("znclient.dta");
   r.client_key_file = data("znclient.key");
   r.name_key_file = data("znname.key");

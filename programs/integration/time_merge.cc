@@ -70,13 +70,7 @@ constexpr int kReadPos = 827;
 constexpr int kFeesPos = 837;
 constexpr int kRejectsPos = 847;
 
-// The added-fee list "znfver" + NN + ".dta": 14-byte records, record 1 the
-// number of entries, entry e at record e + 1.
-constexpr int kListLength = 14;
-constexpr Field kListCount{0, 7, Kind::NumText};
-constexpr Field kEntryMark{0, 1, Kind::Flag};
-constexpr Field kEntryFeeCount{1, 5, Kind::NumText};
-constexpr Field kEntryFee{6, 8, Kind::Double};
+namespace af = data::added_fee;
 
 std::string right(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
@@ -148,7 +142,7 @@ struct Files {
         categories(run.category_file, ms::kCategoryLength),
         codes(run.code_file, tc::kRecordLength),
         rates(run.data_path),
-        list(run.added_fee_list, kListLength) {}
+        list(run.added_fee_list, af::kRecordLength) {}
   data::TimeExchange exchange;
   data::ClientChains chains;
   data::ClientFile& clients;
@@ -324,9 +318,9 @@ struct Merge {
     const std::int64_t fees = counted(static_cast<double>(c.fees), f.fees, 0, "fee");
     const std::int64_t lines = counted(static_cast<double>(c.fee_descriptions), f.descriptions, 0,
                                        "description line");
-    Record list_head = f.list.count() >= 1 ? f.list.read(1) : Record(kListLength);
+    Record list_head = f.list.count() >= 1 ? f.list.read(1) : Record(af::kRecordLength);
     const std::int64_t entries =
-        f.list.count() >= 1 ? counted(list_head.number(kListCount), f.list, 1, "list entry") : 0;
+        f.list.count() >= 1 ? counted(list_head.number(af::kCount), f.list, 1, "list entry") : 0;
     Record client = f.clients.read(t.client_record);
 
     // 1-3 make the files longer.  When one of them fails (a full disk),
@@ -351,10 +345,10 @@ struct Merge {
 
       // 3: the list entry.
       fee_count = client.number(cl::kFeeCount) + 1;
-      Record entry(kListLength);
-      entry.set_text(kEntryMark, "A");
-      entry.put(kEntryFeeCount.offset, data::counter_text(fee_count, kEntryFeeCount.width));
-      entry.set_number(kEntryFee, static_cast<double>(r));
+      Record entry(af::kRecordLength);
+      entry.set_text(af::kMark, "A");
+      entry.put(af::kFeeCount.offset, data::counter_text(fee_count, af::kFeeCount.width));
+      entry.set_number(af::kFee, static_cast<double>(r));
       f.list.write(entries + 2, entry);
     } catch (...) {
       grown.undo();
@@ -387,7 +381,7 @@ struct Merge {
     }
 
     // 8: the list count.
-    list_head.put(kListCount.offset, data::counter_text(static_cast<double>(entries + 1), kListCount.width));
+    list_head.put(af::kCount.offset, data::counter_text(static_cast<double>(entries + 1), af::kCount.width));
     f.list.write(1, list_head);
     held.release();
     show_counter(kFeesPos, r);

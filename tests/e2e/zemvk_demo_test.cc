@@ -43,7 +43,7 @@ TEST(MvkDemo, TimeTransactionsOfZemorvikMergedFromTheMainMenu) {
   for (const auto& s : shots)
     if (s.contains("FILE NAME")) status = &s;
   ASSERT_NE(status, nullptr);
-  char fee_text[8];
+  char fee_text[24];
   std::snprintf(fee_text, sizeof fee_text, "%5lld", static_cast<long long>(before.fees + 2));
   EXPECT_EQ(status->text_at(827, 5), "    3") << "read";
   EXPECT_EQ(status->text_at(837, 5), fee_text) << "fees";
