@@ -322,6 +322,12 @@ struct Merge {
     const std::int64_t entries =
         f.list.count() >= 1 ? counted(list_head.number(af::kCount), f.list, 1, "list entry") : 0;
     Record client = f.clients.read(t.client_record);
+    // A damaged chain end is found before anything is written.
+    const std::int64_t last = data::pointer_value(client.number(cl::kLastFee));
+    if (last > fees)
+      fail(data::kPastEnd, f.clients.file().path() + ": record " + std::to_string(t.client_record) +
+                               ": the last fee " + std::to_string(last) + " is past the " + std::to_string(fees) +
+                               " fees counted");
 
     // 1-3 make the files longer.  When one of them fails (a full disk),
     // the files are cut back to their lengths before it, so that nothing
@@ -361,9 +367,7 @@ struct Merge {
     f.key.write_header(header);
 
     // 5, 6: the chain.
-    const std::int64_t last = data::pointer_value(client.number(cl::kLastFee));
     if (last != 0) {
-      if (last > fees) fail(data::kPastEnd, f.fees.path() + ": the last fee of a client is past the counted fees");
       Record prev = f.fees.read(last);
       prev.set_number(fe::kNext, static_cast<double>(r));
       f.fees.write(last, prev);

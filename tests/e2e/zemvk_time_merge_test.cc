@@ -501,5 +501,26 @@ TEST_F(TimeMerge, ZeverwrtListsWhatTwoMergesAddedAndEmptiesTheList) {
   EXPECT_EQ(office.data_bytes("znfver01.dta").substr(0, 14), "      0       ");
 }
 
+
+TEST_F(TimeMerge, DamagedFeeChainStopsWithAnErrorBeforeAnythingIsWritten) {
+  office.add_time(MvkOffice::entry(MvkOffice::kPlain, 1, 1, 10));
+  office.add_time(MvkOffice::entry(MvkOffice::kTable, 1, 1, 20));
+  // Client kTable's last fee names a record past the (no) counted fees.
+  office.change_client(MvkOffice::kTable, [](Record& r) {
+    r.set_number(data::client::kFirstFee, 7);
+    r.set_number(data::client::kLastFee, 7);
+  });
+  auto r = office.merge("OK{ENTER}{SNAP}x");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Snapshot& s = r.nth("zemvk");
+  EXPECT_TRUE(s.contains("ERROR # 62")) << s.dump();
+  EXPECT_TRUE(s.contains("5205")) << s.dump();
+  // Transaction 1 was merged whole; transaction 2 added nothing.
+  EXPECT_EQ(office.counters().fees, 1);
+  EXPECT_EQ(office.data_bytes("znfee.dta").size(), 74u);
+  EXPECT_EQ(office.time_record(2).raw(data::mvk_fee::kStatus), " ");
+  EXPECT_TRUE(office.exchange_files_present());
+}
+
 }  // namespace
 }  // namespace zelt::test
