@@ -522,5 +522,60 @@ TEST_F(TimeMerge, DamagedFeeChainStopsWithAnErrorBeforeAnythingIsWritten) {
   EXPECT_TRUE(office.exchange_files_present());
 }
 
+
+// A station that dies in the middle of an append, shown with writes that
+// fail at or past 2048 bytes (error 61, the merge stops there):
+//  - at the client record (record 5, byte 2840): the fee is counted but in
+//    no chain; the checker finds that one stray fee, nothing else, and the
+//    next merge adds the transaction, still unmarked, once more in full;
+//  - at the mark (transaction 50, byte 2058): the fee is whole in its
+//    chain but the transaction unmarked, so the next merge adds it a
+//    second time -- the one step two files cannot take at once.
+TEST_F(TimeMerge, WhatAStationThatDiesInTheMiddleOfAnAppendLeaves) {
+  struct Case {
+    const char* what;
+    double client;
+    int skipped;  // "D" transactions before the one merged
+    int fees_after_crash;
+    bool stray;  // the checker finds a fee in no chain
+  };
+  const Case cases[] = {
+      {"at the client record", MvkOffice::kTable, 0, 1, true},
+      {"at the mark", MvkOffice::kPlain, 49, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MvkOffice o;
+    for (int i = 0; i < c.skipped; ++i) {
+      data::TimeEntry done = MvkOffice::entry(c.client, 1, 1, 1);
+      done.status = "D";
+      o.add_time(done);
+    }
+    o.add_time(MvkOffice::entry(c.client, 1, 1, 77));
+    std::remove((o.bin.path() + "/zemvk").c_str());
+    write_script(o.bin.path() + "/zemvk",
+                 "#!/bin/sh\ntrap '' XFSZ\nulimit -f 4\nunset ZELT_SCREEN\nexec " + bin_dir() + "/zemvk \"$@\"\n");
+    ASSERT_EQ(o.merge("OK{ENTER}x").status, 0);
+    EXPECT_EQ(o.counters().fees, c.fees_after_crash);
+    EXPECT_EQ(o.time_record(c.skipped + 1).raw(data::mvk_fee::kStatus), " ") << "unmarked";
+    RunOptions chk;
+    chk.cwd = o.inst.dir();
+    chk.args = {"--check", o.inst.dir()};
+    RunResult checked = run_program("zedump", chk);
+    EXPECT_EQ(checked.status, c.stray ? 1 : 0) << checked.out;
+    if (c.stray) EXPECT_NE(checked.out.find("1 fee records lie in no client's chain"), std::string::npos) << checked.out;
+
+    std::remove((o.bin.path() + "/zemvk").c_str());
+    o.bin.link("zemvk");
+    ASSERT_EQ(o.merge_clean().status, 0);
+    EXPECT_EQ(o.counters().fees, 2) << "merged again";
+    const Record client = o.client(c.client);
+    EXPECT_EQ(client.number(data::client::kLastFee), 2);
+    EXPECT_EQ(client.raw(data::client::kFeeCount), c.stray ? "    1" : "    2");
+    checked = run_program("zedump", chk);
+    EXPECT_EQ(checked.status, c.stray ? 1 : 0) << checked.out;
+  }
+}
+
 }  // namespace
 }  // namespace zelt::test
