@@ -389,6 +389,9 @@ LinkPlan plan_link(const Work& w, const Chain& ch, std::int64_t r, const BlockKe
   }
   if (pred == 0) {
     const std::int64_t head = w.entry_record(ch.keys, 1);
+    if (w.pointer(head, ch.previous, ch.previous_name) != 0) {
+      w.damaged(kClientFile, head, std::string(ch.previous_name) + " is not 0 but key entry 1 names the record");
+    }
     plan.entries.push_back({1, BlockEntry{key, static_cast<double>(r)}});
     plan.neighbours.push_back({head, ch.previous, r});
     plan.next = head;
@@ -397,6 +400,11 @@ LinkPlan plan_link(const Work& w, const Chain& ch, std::int64_t r, const BlockKe
   const std::int64_t s = w.pointer(pred, ch.next, ch.next_name);
   plan.neighbours.push_back({pred, ch.next, r});
   if (s == 0) {
+    const std::int64_t n = w.entries(ch.keys);
+    if (w.entry_record(ch.keys, n) != pred) {
+      w.damaged(kClientFile, pred, std::string("ends the chain but key entry ") + std::to_string(n) +
+                                       " names record " + std::to_string(w.entry_record(ch.keys, n)));
+    }
     plan.entries.push_back({w.entries(ch.keys), BlockEntry{key, static_cast<double>(r)}});
   } else {
     plan.neighbours.push_back({s, ch.previous, r});

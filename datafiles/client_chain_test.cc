@@ -240,6 +240,7 @@ TEST_F(ChainDir, DamageIsReportedBeforeAnythingIsWritten) {
       {"name chain in a circle", 3, client::kNextByName, 2, true},
       {"name chain skips a record", 1, client::kNextByName, 3, true},
       {"name pointer past the clients", 2, client::kNextByName, 7, true},
+      {"chain ends before the last entry", 3, client::kNextByNumber, 0, false},
   };
   for (const auto& c : cases) {
     build::write_clients(dp, std::vector<build::ClientSpec>{{.number = 1001, .name = "B1"},
