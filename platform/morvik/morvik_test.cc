@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "datafiles/build_client.h"
+#include "datafiles/client_chain.h"
 #include "datafiles/exchange.h"
 #include "tests/support/e2e.h"
 
@@ -174,7 +175,7 @@ TEST_F(MorvikCommand, WritesTheExchangeFilesAndListsTheTransfer) {
   EXPECT_EQ(zemorvik({"frobnicate", inst.dir()}).status, 2);
 }
 
-TEST(MorvikDemo, DemoOfficeGetsExchangeFilesForBothMerges) {
+TEST(MorvikDemo, DemoExchangeFilesMergeFromTheMainMenu) {
   test::Installation inst(true);
   ASSERT_TRUE(inst.made_by_setup());
   test::RunOptions o;
@@ -188,6 +189,37 @@ TEST(MorvikDemo, DemoOfficeGetsExchangeFilesForBothMerges) {
   for (std::int64_t i = 1; i <= x.held(); ++i) EXPECT_FALSE(x.description(x.read(i)).broken) << i;
   data::ClientCaseLines lines(inst.data_file("mvk_zelt.dta"), OpenMode::MustExist);
   EXPECT_EQ(lines.count(), 4);
+  lines.close();
+  x.close();
+
+  // Both merges from the main menu: the time merge adds 8 fees and lists
+  // the 2 transactions made for it to refuse; the client/case merge adds
+  // the new client and refuses category 999.
+  const auto fees_before = data::read_counters(data::BlockIndex(inst.data_file("znclient.key"),
+                                                                data::KeyKind::Number)).fees;
+  auto time = inst.run("zelt3", "9{ENTER}OK{ENTER}OK{ENTER}1{SNAP}");
+  ASSERT_EQ(time.status, 3) << time.err;  // the script ends at the reject list
+  std::string rejects;
+  for (const auto& row : time.last().rows) rejects += row + "\n";
+  EXPECT_NE(rejects.find("   20      9"), std::string::npos) << rejects;
+  EXPECT_NE(rejects.find("   10     10"), std::string::npos) << rejects;
+  EXPECT_EQ(data::read_counters(data::BlockIndex(inst.data_file("znclient.key"), data::KeyKind::Number)).fees,
+            fees_before + 8);
+
+  auto clients = inst.run("zelt3", "8{ENTER}1OK{ENTER}OK{ENTER}1{SNAP}");
+  ASSERT_EQ(clients.status, 3) << clients.err;
+  std::string report;
+  for (const auto& row : clients.last().rows) report += row + "\n";
+  EXPECT_NE(report.find("9000.01 Fjordline Shipping AS"), std::string::npos) << report;
+  EXPECT_NE(report.find("1014.01 ANDERSON, DAVID"), std::string::npos) << report;
+  data::ClientChains chains(inst.data_file(""), OpenMode::ReadOnly);
+  EXPECT_TRUE(chains.find(900001).found);
+
+  test::RunOptions check;
+  check.cwd = inst.dir();
+  check.args = {"--check", "."};
+  auto checked = test::run_program("zedump", check);
+  EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
 }
 
 }  // namespace
