@@ -90,5 +90,17 @@ TEST_F(StatusReport, PrinterPagesOfFiftyFourLinesWithFormFeeds) {
   EXPECT_FALSE(file_exists(office.data() + "zemerg07.err"));
 }
 
+
+TEST_F(StatusReport, PrinterGetsTheSetupTextAndTheLeftMargin) {
+  rejects(1);
+  write_file(office.inst.file("zestation.dta"), "left_margin=3\nprinter_setup=%1BE\n");
+  auto r = office.merge("OK{ENTER}OK{ENTER}2OK{ENTER}R");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = read_file(office.inst.file("printer.out"));
+  EXPECT_EQ(out.substr(0, 64), "\x1b" "E   ZELT MERGE MORVIK TIME TRANSACTIONS STATUS REPORT\r\n\r\n    \r\n")
+      << out.substr(0, 80);
+  EXPECT_NE(out.find("\r\n           9.01    1   0 03/15/25"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace zelt::test
