@@ -88,6 +88,12 @@ struct Counters {
 };
 constexpr int kOldPos = 717, kLinesPos = 726, kNewPos = 737, kChangesPos = 749, kErrorsPos = 757;
 
+// The network type handed to the chain writes of a line: the client files
+// are opened again once, when the lock is taken, and nothing written by
+// another station can come between that and the writes, so the writes need
+// not open them again each.
+constexpr std::string_view kOpenedUnderLock = "";
+
 void show(int pos, std::int64_t n) {
   term::Screen& s = term::screen();
   s.highlight();
@@ -222,7 +228,7 @@ int Merge::write_under_lock(std::int64_t r, Record& line, const LineCheck& check
       Record client = template_;
       client.set_number(c::kNumber, number);
       apply_line(client, line, today_);
-      if (chains_.add(client, run_.network_type_text) == data::WriteOutcome::AlreadyExists)
+      if (chains_.add(client, kOpenedUnderLock) == data::WriteOutcome::AlreadyExists)
         code = kClientExists;
       else
         show(kNewPos, chains_.clients());
@@ -239,7 +245,7 @@ int Merge::write_under_lock(std::int64_t r, Record& line, const LineCheck& check
         carry_to_siblings(client, changed);
         set_place(places::kMvkClientWrite);
       }
-      chains_.change(now.record, client, run_.network_type_text);
+      chains_.change(now.record, client, kOpenedUnderLock);
     }
     ++counters_.changes;
     show(kChangesPos, counters_.changes);
@@ -269,7 +275,7 @@ void Merge::carry_to_siblings(const Record& client, const std::vector<Field>& ch
       if (client_part(sibling) != w) break;
       for (const Field& f : changed) sibling.set_text(f, client.raw(f));
       // A name carried over gives the case its name key and name-chain place.
-      chains_.change(walk.record(), sibling, run_.network_type_text);
+      chains_.change(walk.record(), sibling, kOpenedUnderLock);
     }
     walk.check();
   }
