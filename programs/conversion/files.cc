@@ -29,10 +29,27 @@ void require_records(const RecordFile& f, std::int64_t records) {
   }
 }
 
-void require_records(const ChainReader& f, std::int64_t records) {
+namespace {
+template <class File>
+void require_counted(const File& f, std::int64_t records) {
   if (f.count() < records) {
     fail(62, f.path() + " holds " + std::to_string(f.count()) + " records, its count needs " +
                  std::to_string(records));
+  }
+}
+}  // namespace
+
+void require_records(const ChainReader& f, std::int64_t records) { require_counted(f, records); }
+void require_records(const RecordBlocks& f, std::int64_t records) { require_counted(f, records); }
+
+void copy_number(Record& to, const Field& to_field, const Record& from, const Field& from_field) {
+  const std::size_t w = static_cast<std::size_t>(from_field.width);
+  const char* src = from.bytes().data() + from_field.offset;
+  char* dst = to.bytes().data() + to_field.offset;
+  if (src[w - 1] == 0) {
+    std::fill(dst, dst + w, '\0');
+  } else {
+    std::copy(src, src + w, dst);
   }
 }
 
@@ -141,6 +158,10 @@ void ChainWriter::put(std::int64_t n, const std::string& bytes) {
 
 void ChainWriter::write(std::int64_t n, const Record& rec) {
   if (n < 1) fail(63, path_ + ": record " + std::to_string(n));
+  if (rec.size() == static_cast<std::size_t>(length_)) {
+    put(n, rec.bytes());
+    return;
+  }
   std::string bytes = rec.bytes();
   bytes.resize(static_cast<std::size_t>(length_), ' ');
   put(n, bytes);
@@ -163,6 +184,70 @@ void ChainWriter::flush() {
 }
 
 void ChainWriter::close() {
+  if (fd_ < 0) return;
+  flush();
+  if (::close(fd_) != 0) {
+    fd_ = -1;
+    fail_errno(errno, path_);
+  }
+  fd_ = -1;
+}
+
+namespace {
+constexpr std::int64_t kBlockRecords = 512;
+}  // namespace
+
+RecordBlocks::RecordBlocks(const std::string& path, int record_length) : length_(record_length), path_(path) {
+  fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ < 0) fail_errno(errno, path);
+  off_t size = ::lseek(fd_, 0, SEEK_END);
+  if (size < 0) fail_errno(errno, path);
+  count_ = static_cast<std::int64_t>(size) / length_;
+}
+
+RecordBlocks::~RecordBlocks() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void RecordBlocks::hold(std::int64_t n) {
+  if (n < 1) fail(63, path_ + ": record " + std::to_string(n));
+  const std::int64_t block = (n - 1) / kBlockRecords;
+  if (block == block_) return;
+  flush();
+  data_.assign(static_cast<std::size_t>(kBlockRecords * length_), '\0');
+  const std::int64_t first = block * kBlockRecords + 1;
+  if (first <= count_) {
+    const std::int64_t records = std::min(kBlockRecords, count_ - first + 1);
+    read_at(fd_, data_.data(), static_cast<std::size_t>(records * length_), (first - 1) * length_, path_);
+  }
+  block_ = block;
+}
+
+Record RecordBlocks::read(std::int64_t n) {
+  hold(n);
+  return Record(data_.substr(static_cast<std::size_t>(((n - 1) % kBlockRecords) * length_),
+                             static_cast<std::size_t>(length_)));
+}
+
+void RecordBlocks::write(std::int64_t n, const Record& rec) {
+  hold(n);
+  std::string bytes = rec.bytes();
+  bytes.resize(static_cast<std::size_t>(length_), ' ');
+  data_.replace(static_cast<std::size_t>(((n - 1) % kBlockRecords) * length_), static_cast<std::size_t>(length_),
+                bytes);
+  dirty_ = true;
+  count_ = std::max(count_, n);
+}
+
+void RecordBlocks::flush() {
+  if (!dirty_ || block_ < 0) return;
+  const std::int64_t first = block_ * kBlockRecords + 1;
+  const std::int64_t records = std::min(kBlockRecords, count_ - first + 1);
+  write_at(fd_, data_.data(), static_cast<std::size_t>(records * length_), (first - 1) * length_, path_);
+  dirty_ = false;
+}
+
+void RecordBlocks::close() {
   if (fd_ < 0) return;
   flush();
   if (::close(fd_) != 0) {

@@ -29,12 +29,19 @@ void require_records(const RecordFile& f, std::int64_t records);
 
 // The same for a file read through a ChainReader.
 class ChainReader;
+class RecordBlocks;
 void require_records(const ChainReader& f, std::int64_t records);
+void require_records(const RecordBlocks& f, std::int64_t records);
 
 // A two-character 3.4 number made three characters by a "0" in front
 // ("07" -> "007"); a number written with a leading blank (" 7") becomes
 // "007" as well, not "0 7".
 std::string zero_widened(const std::string& two);
+
+// Carries the MBF number of a Single or Double field of `from` into the
+// field of the same width of `to` without decoding it: the bytes as they
+// stand, or zero bytes for a zero (an exponent byte of 0).
+void copy_number(Record& to, const Field& to_field, const Record& from, const Field& from_field);
 
 // Bounds a walk along a chain of one file: at most `limit` steps (the
 // number of records the file holds), so a chain that loops ends with
@@ -105,6 +112,37 @@ class ChainWriter {
   std::string path_;
   std::int64_t first_ = 1;  // record of the buffer's first byte
   std::string buffer_;
+};
+
+// A file of records read and rewritten in place in an order that mostly
+// runs forwards (the client file along its number chain): one block of
+// records is held at a time, read whole when a record of it is first
+// wanted and written whole when another block is wanted or at flush().
+// Records past the end of the file read as zero bytes; a record past the
+// end of the file that is wanted must be checked by the caller.
+class RecordBlocks {
+ public:
+  RecordBlocks(const std::string& path, int record_length);
+  ~RecordBlocks();
+  RecordBlocks(const RecordBlocks&) = delete;
+  RecordBlocks& operator=(const RecordBlocks&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::int64_t count() const { return count_; }
+  Record read(std::int64_t n);
+  void write(std::int64_t n, const Record& rec);
+  void flush();
+  void close();
+
+ private:
+  void hold(std::int64_t n);
+  int fd_ = -1;
+  int length_;
+  std::string path_;
+  std::int64_t count_ = 0;
+  std::int64_t block_ = -1;  // block held, records block_ * kPer + 1 ...
+  bool dirty_ = false;
+  std::string data_;
 };
 
 }  // namespace zelt::conv

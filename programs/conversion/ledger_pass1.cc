@@ -60,26 +60,26 @@ Record convert_entry(const Record& old, char treatment, std::int64_t& s, double&
     e.set_text(n35::kType, type);
     e.set_text(n35::kText2, "0000");
     e.set_number(n35::kFeeAmount, 0);
-    e.set_number(n35::kExpenseAmount, old.number(o34::kCostAmount));
+    copy_number(e, n35::kExpenseAmount, old, o34::kCostAmount);
   } else {
     ++s;
     e.put(n35::kType.offset, old.raw(o34::kType));
     e.put(n35::kText2.offset, old.raw(o34::kText2));
-    e.set_number(n35::kFeeAmount, old.number(o34::kFeeAmount));
-    e.set_number(expenses ? n35::kExpenseAmount : n35::kAdvanceAmount, old.number(o34::kCostAmount));
+    copy_number(e, n35::kFeeAmount, old, o34::kFeeAmount);
+    copy_number(e, expenses ? n35::kExpenseAmount : n35::kAdvanceAmount, old, o34::kCostAmount);
   }
   e.put(n35::kStatementNumber.offset, four_digits(s));
-  e.set_number(n35::kAmount3, old.number(o34::kAmount3));
-  e.set_number(n35::kAmount4, old.number(o34::kAmount4));
-  e.set_number(n35::kAmount5, old.number(o34::kAmount5));
-  e.set_number(expenses ? n35::kExpenseAmount2 : n35::kAdvanceAmount2, old.number(o34::kCostAmount2));
-  e.put(expenses ? n35::kExpenseTax.offset : n35::kAdvanceTax.offset, old.raw(o34::kCostTax));
-  e.put(n35::kFeeTax.offset, old.raw(o34::kFeeTax));
-  e.set_number(n35::kThirdAmount, old.number(o34::kThirdAmount));
+  copy_number(e, n35::kAmount3, old, o34::kAmount3);
+  copy_number(e, n35::kAmount4, old, o34::kAmount4);
+  copy_number(e, n35::kAmount5, old, o34::kAmount5);
+  copy_number(e, expenses ? n35::kExpenseAmount2 : n35::kAdvanceAmount2, old, o34::kCostAmount2);
+  copy_number(e, expenses ? n35::kExpenseTax : n35::kAdvanceTax, old, o34::kCostTax);
+  copy_number(e, n35::kFeeTax, old, o34::kFeeTax);
+  copy_number(e, n35::kThirdAmount, old, o34::kThirdAmount);
   const double payment = old.number(o34::kPayment);
   if (payment > 0) {
     e.set_text(n35::kPaymentMark, "P");
-    e.set_number(n35::kFeeAmount, payment);
+    copy_number(e, n35::kFeeAmount, old, o34::kPayment);
     p += old.number(o34::kFeeTax);
   }
   return e;
@@ -89,7 +89,7 @@ Record convert_entry(const Record& old, char treatment, std::int64_t& s, double&
 Record negative_payment_entry(const Record& old, std::int64_t s, double p) {
   Record e = new_entry(old);
   e.put(n35::kStatementNumber.offset, four_digits(s));
-  e.set_number(n35::kFeeAmount, old.number(o34::kPayment));
+  copy_number(e, n35::kFeeAmount, old, o34::kPayment);
   e.set_number(n35::kFeeTax, p == 0 ? 0.0 : -p);
   e.set_text(n35::kPaymentMark, "P");
   return e;
@@ -104,7 +104,7 @@ void ledger_pass1(RunState& run) {
   const std::int64_t last_record = run.counts.ledger + 1;
   require_records(old_ledger, last_record);
   ChainReader old_clients(run.data_file("znclient.dta"), data::v34::client::kRecordLength);
-  RecordFile clients(client_path, c35::kRecordLength, OpenMode::MustExist);
+  RecordBlocks clients(client_path, c35::kRecordLength);
   require_records(clients, run.counts.clients);
   ChainWriter out(run.data_file("znledger.new"), n35::kRecordLength);
   RecordFile key(run.data_file(std::string(c35::kKeyFileName)), data::BlockIndex::kRecordLength,
@@ -177,6 +177,7 @@ void ledger_pass1(RunState& run) {
   header.set_number(n35::kCount, static_cast<double>(w));
   out.write(1, header);
   out.close();
+  clients.close();
   finish_row(Row::Ledger);
 }
 

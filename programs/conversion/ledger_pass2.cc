@@ -114,7 +114,7 @@ void ledger_pass2(RunState& run) {
   const std::string client_path = run.data_file("znclient.new");
   ChainReader old_clients(run.data_file("znclient.dta"), o34::kRecordLength);
   ChainReader allocations(run.data_file("znpymt.dta"), a34::kRecordLength);
-  RecordFile clients(client_path, c35::kRecordLength, OpenMode::MustExist);
+  RecordBlocks clients(client_path, c35::kRecordLength);
   RecordFile ledger(ledger_path, n35::kRecordLength, OpenMode::MustExist);
   RecordFile key(run.data_file(std::string(c35::kKeyFileName)), data::BlockIndex::kRecordLength,
                  OpenMode::ReadOnly);
@@ -298,6 +298,7 @@ void ledger_pass2(RunState& run) {
   }
   in_place.close();
   added_out.close();
+  clients.close();
   Record header = ledger.read(1);
   header.set_number(n35::kCount, static_cast<double>(l + added));
   ledger.write(1, header);
