@@ -3,6 +3,7 @@
 // anything is converted.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -191,6 +192,74 @@ TEST_F(Conversion, TooFewFileHandlesSayWhichLimitToRaise) {
   for (int k = 1; k <= 15; ++k) {
     const std::string probe = dir_ + "/hvn" + (k < 10 ? "0" : "") + std::to_string(k) + ".$$$";
     EXPECT_FALSE(file_exists(probe)) << probe;
+  }
+}
+
+TEST_F(Conversion, AWholeConversionEndsCompleteWithNoFaultAndNoOldPrograms) {
+  // Old program files of 3.4, one of them read-only and one in lower case.
+  write_file(dir_ + "/spoolzes.exe", "old");
+  ::chmod((dir_ + "/spoolzes.exe").c_str(), 0444);
+  write_file(dir_ + "/znupd32.exe", "old");
+  write_file(dir_ + "/PXCONV34.EXE", "old");
+  write_file(data("znsort.dta"), "work");
+  RunResult r = convert(kAnswers + "R");
+  ASSERT_EQ(r.status, 0) << r.err << r.last().dump();
+  EXPECT_TRUE(r.last().contains("DATA CONVERSION IS COMPLETE.  YOU MAY NOW USE ZELT VERSION 3.5"));
+  for (const char* f : {"spoolzes.exe", "znupd32.exe", "PXCONV34.EXE", "data/znsort.dta", "data/znclient.new",
+                        "data/znledger.new"}) {
+    EXPECT_FALSE(file_exists(dir_ + "/" + f)) << f;
+  }
+  data::syslog::SystemLog log(dir_ + "/data/");
+  EXPECT_EQ(log.version(), "ZELT35");
+  EXPECT_EQ(log.current_month_text(), "03/25");
+  RunOptions o;
+  o.cwd = dir_;
+  o.args = {"--check", dir_};
+  RunResult check = run_program("zedump", o);
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  EXPECT_NE(check.out.find("no faults found"), std::string::npos) << check.out << check.err;
+}
+
+TEST_F(Conversion, DamagedFilesStopBeforeTheDataAreMarked) {
+  struct Case {
+    const char* what;
+    std::function<void(const Conversion&)> damage;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"ledger shorter than its count",
+       [](const Conversion& c) {
+         const std::string bytes = read_file(c.data("znledger.dta"));
+         write_file(c.data("znledger.dta"), bytes.substr(0, bytes.size() - 110 * 3));
+       },
+       "znledger.dta"},
+      {"client number chain in a circle",
+       [](const Conversion& c) {
+         // The last client in number order points back to the first.
+         RecordFile clients(c.data("znclient.dta"), 800);
+         for (std::int64_t r = 1; r <= clients.count(); ++r) {
+           Record rec = clients.read(r);
+           if (rec.number(Field{702, 8, Kind::Double}) == 0) {
+             rec.set_number(Field{702, 8, Kind::Double}, 1);
+             clients.write(r, rec);
+             break;
+           }
+         }
+       },
+       "loops"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    c.damage(*this);
+    RunResult r = convert(kAnswers + "{ENTER}");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("error 62"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.detail), std::string::npos) << r.err;
+    EXPECT_TRUE(r.last().contains("ERROR # 62  encountered in LINE # 6104")) << r.last().dump();
+    data::syslog::SystemLog log(dir_ + "/data/");
+    EXPECT_EQ(log.version(), "ZELT34");
   }
 }
 
