@@ -76,16 +76,22 @@
 
 namespace zelt::data::v34 {
 
+// The numeric value of a short number text, as text_to_number gives it,
+// without its general parse for the usual case of digits and blanks.
+double number(std::string_view text);
 // A two-character 3.4 number (timekeeper " 7" or "07") as the three
 // characters of 3.5: a number above 0 written as digits, with or without
 // a leading blank, becomes three digits ("007"); anything else gets a "0"
-// in front ("0" followed by the two characters).
+// in front ("0" followed by the two characters).  put_widened writes the
+// three characters at `out`.
+void put_widened(char* out, std::string_view two);
 std::string widen_number(std::string_view two);
-// A code whose value is 0 (a blank, "0", a letter) becomes "0"; any other
-// code character stays.
-std::string zero_when_empty(std::string_view code);
-// A transaction code as its number aligned right in 3 ("007" -> "  7").
-std::string code_text(std::string_view code);
+// A code character whose value is 0 (a blank, "0", a letter) becomes "0";
+// a digit 1-9 stays.
+inline char zero_when_empty(char code) { return code >= '1' && code <= '9' ? code : '0'; }
+// A transaction code as its number aligned right in 3 ("007" -> "  7"),
+// written at `out`.
+void put_code_text(char* out, std::string_view code);
 
 namespace fee {
 constexpr int kRecordLength = 72;

@@ -22,7 +22,7 @@ namespace fa = data::fee_archive;
 namespace ca = data::cost_archive;
 
 // A blank followed by a code digit, " 0" for a code whose value is 0.
-std::string code_pair(std::string_view digit) { return " " + data::v34::zero_when_empty(digit); }
+std::string code_pair(std::string_view digit) { return {' ', data::v34::zero_when_empty(digit[0])}; }
 
 void convert_fee_record(std::string_view old, char* rec) {
   put(rec, fa::kClientNumber.offset, field(old, a34::kClientNumber));

@@ -41,9 +41,9 @@ void cost_payment_pass(RunState& run) {
     put(rec, c35::kExpenseAdvance.offset, treatment);
     put(rec, c35::kOrigin.offset, "B");
     put(rec, c35::kAmountCopy.offset, field(old, c34::kAmount));
-    put(rec, c35::kCostCode1.offset, data::v34::zero_when_empty(field(old, c34::kCostCode1)));
-    put(rec, c35::kCostCode2.offset, data::v34::zero_when_empty(field(old, c34::kCostCode2)));
-    put(rec, c35::kCode.offset, data::v34::code_text(field(old, c34::kCode)));
+    rec[c35::kCostCode1.offset] = data::v34::zero_when_empty(old[c34::kCostCode1.offset]);
+    rec[c35::kCostCode2.offset] = data::v34::zero_when_empty(old[c34::kCostCode2.offset]);
+    data::v34::put_code_text(rec + c35::kCode.offset, field(old, c34::kCode));
 
     const double amount = double_at(old, c34::kAmount);
     if (listed_payment(field(old, c34::kStatus), number_at(old, c34::kType), amount)) {

@@ -64,12 +64,12 @@ void fee_pass(RunState& run) {
     show_reading(Row::Fee, r);
     char* rec = out.reserve();
     put(rec, 0, field(old, f34::kClientNumber));
-    put(rec, f35::kTimekeeper.offset, data::v34::widen_number(field(old, f34::kTimekeeper)));
+    data::v34::put_widened(rec + f35::kTimekeeper.offset, field(old, f34::kTimekeeper));
     put(rec, f35::kDate.offset, field(old, f34::kShifted));
     put(rec, f35::kOrigin.offset, "B");
-    put(rec, f35::kBillCode.offset, data::v34::zero_when_empty(field(old, f34::kBillCode)));
-    put(rec, f35::kRateLevel.offset, data::v34::zero_when_empty(field(old, f34::kRateLevel)));
-    put(rec, f35::kCode.offset, data::v34::code_text(field(old, f34::kCode)));
+    rec[f35::kBillCode.offset] = data::v34::zero_when_empty(old[f34::kBillCode.offset]);
+    rec[f35::kRateLevel.offset] = data::v34::zero_when_empty(old[f34::kRateLevel.offset]);
+    data::v34::put_code_text(rec + f35::kCode.offset, field(old, f34::kCode));
     show_writing(Row::Fee, r);
 
     const int year = full_year(number_at(old, f34::kYear));

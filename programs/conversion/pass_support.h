@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "datafiles/v34_transactions.h"
 #include "foundation/mbf.h"
 #include "foundation/numtext.h"
 #include "foundation/record.h"
@@ -23,7 +24,7 @@ inline double double_at(std::string_view rec, const Field& f) {
 inline double single_at(std::string_view rec, const Field& f) {
   return mbf::decode_single(reinterpret_cast<const std::uint8_t*>(rec.data()) + f.offset);
 }
-inline double number_at(std::string_view rec, const Field& f) { return text_to_number(field(rec, f)); }
+inline double number_at(std::string_view rec, const Field& f) { return data::v34::number(field(rec, f)); }
 
 // Copies `bytes` to offset `at` of a record being built.
 inline void put(char* rec, int at, std::string_view bytes) {
