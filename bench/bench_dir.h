@@ -8,11 +8,14 @@
 namespace zelt::bench {
 
 inline const std::string& scratch_dir() {
-  static const std::string dir = [] {
+  // The name is never destroyed: the removal at exit runs after the static
+  // objects made before it registered are gone, and must still know it.
+  static const std::string& dir = *[] {
     std::string t = (std::filesystem::temp_directory_path() / "zelt-bench-XXXXXX").string();
     if (mkdtemp(t.data()) == nullptr) std::abort();
+    auto* name = new std::string(t + "/");
     std::atexit([] { std::filesystem::remove_all(scratch_dir()); });
-    return t + "/";
+    return name;
   }();
   return dir;
 }
