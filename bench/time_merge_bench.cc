@@ -6,7 +6,9 @@
 // fees) and into one ten times smaller.  Reports the time per transaction
 // of both, their ratio (a key search and a short chain walk per lookup, so
 // it should stay below 1.3), and each against the floor: cat of the
-// exchange files, the installation's fee and client files and back.
+// exchange files and the installation's fee, client and key files before
+// each run.  The runs alternate between the two installations, so that a
+// load that changes over the minutes weighs on both alike.
 //
 // The installations are made here, in the scratch folder; the programs are
 // taken from the build's bin folder (beside this benchmark's folder, or
@@ -91,72 +93,89 @@ struct Result {
   std::int64_t fees_added = 0;
 };
 
-Result merge_into(std::int64_t clients, std::int64_t fees) {
-  const std::string dir = zelt::bench::scratch_dir() + "office-" + std::to_string(clients);
-  if (run("zesetup", {"--large", "--clients", std::to_string(clients), "--fees", std::to_string(fees), dir}, ".",
+struct Office {
+  std::string dir, data, progs, state_env;
+  std::vector<double> numbers;
+  std::mt19937 rnd{12345};
+  zelt::SharedState st;
+  std::int64_t before = 0;
+  Result res;
+};
+
+std::int64_t fee_count(const Office& o) {
+  return zelt::data::read_counters(zelt::data::BlockIndex(o.data + "znclient.key", zelt::data::KeyKind::Number))
+      .fees;
+}
+
+// Makes the installation, the program folder and the state of a station.
+void prepare(Office& o, std::int64_t clients, std::int64_t fees) {
+  o.dir = zelt::bench::scratch_dir() + "office-" + std::to_string(clients);
+  if (run("zesetup", {"--large", "--clients", std::to_string(clients), "--fees", std::to_string(fees), o.dir}, ".",
           "") != 0)
     std::abort();
-  const std::string data = dir + "/data/";
-
-  // Transactions for clients chosen at random among those on file.
-  std::vector<double> numbers;
+  o.data = o.dir + "/data/";
   {
-    const zelt::data::ClientFile f(data + "znclient.dta");
-    for (std::int64_t r = 1; r <= f.count(); ++r) numbers.push_back(f.read(r).number(zelt::data::client::kNumber));
+    const zelt::data::ClientFile f(o.data + "znclient.dta");
+    for (std::int64_t r = 1; r <= f.count(); ++r) o.numbers.push_back(f.read(r).number(zelt::data::client::kNumber));
   }
-  std::mt19937 rnd(12345);
-
   // The state as the menu fills it, then selection 2 with network type 1;
   // zeverwrt is replaced by a program that ends at once.
-  const std::string progs = dir + "/bin";
-  fs::create_directories(progs);
-  fs::create_symlink(bin_dir() + "/zemvk", progs + "/zemvk");
-  fs::create_symlink("/bin/true", progs + "/zeverwrt");
-  const std::string state_env = "ZELT_STATE=" + dir + "/zestate.dta";
-  if (run("zelt3", {}, dir, "0{ENTER}Y", {state_env, "ZELT_BIN=" + bin_dir()}) != 0) std::abort();
-  zelt::SharedState st = zelt::SharedState::load(dir + "/zestate.dta");
-  st.network_type = "1";
+  o.progs = o.dir + "/bin";
+  fs::create_directories(o.progs);
+  fs::create_symlink(bin_dir() + "/zemvk", o.progs + "/zemvk");
+  fs::create_symlink("/bin/true", o.progs + "/zeverwrt");
+  o.state_env = "ZELT_STATE=" + o.dir + "/zestate.dta";
+  if (run("zelt3", {}, o.dir, "0{ENTER}Y", {o.state_env, "ZELT_BIN=" + bin_dir()}) != 0) std::abort();
+  o.st = zelt::SharedState::load(o.dir + "/zestate.dta");
+  o.st.network_type = "1";
+  o.before = fee_count(o);
+}
 
-  Result res;
-  auto fee_count = [&] {
-    return zelt::data::read_counters(zelt::data::BlockIndex(data + "znclient.key", zelt::data::KeyKind::Number))
-        .fees;
-  };
-  const std::int64_t before = fee_count();
-  for (int done = 0; done < kTransactions; done += kBatch) {
-    {
-      zelt::data::TimeExchange x(data);
-      for (int i = 1; i <= kBatch; ++i) {
-        zelt::data::TimeEntry e;
-        e.client_number = numbers[rnd() % numbers.size()];
-        e.timekeeper = 1 + static_cast<int>(rnd() % 8);
-        e.date = "031525";
-        e.code = {0, 2, 1};
-        e.hours = 25 + static_cast<int>(rnd() % 400);
-        e.description = {"BENCHMARK TRANSACTION " + std::to_string(done + i)};
-        zelt::data::append_time_entry(x, e);
-      }
+// Writes one batch of transactions (clients at random among those on
+// file) and merges it.
+void merge_batch(Office& o, int first) {
+  {
+    zelt::data::TimeExchange x(o.data);
+    for (int i = 0; i < kBatch; ++i) {
+      zelt::data::TimeEntry e;
+      e.client_number = o.numbers[o.rnd() % o.numbers.size()];
+      e.timekeeper = 1 + static_cast<int>(o.rnd() % 8);
+      e.date = "031525";
+      e.code = {0, 2, 1};
+      e.hours = 25 + static_cast<int>(o.rnd() % 400);
+      e.description = {"BENCHMARK TRANSACTION " + std::to_string(first + i)};
+      zelt::data::append_time_entry(x, e);
     }
-    st.selection = 2;
-    st.save(dir + "/zestate.dta");
-    res.floor += cat_seconds({data + "znfee.mvk", data + "znfdesc1.mvk", data + "znfeekey.mvk", data + "znfee.dta",
-                              data + "znclient.dta", data + "znclient.key"});
-    const auto t = clock_type::now();
-    const int status = run("zemvk", {}, dir, "OK{ENTER}OK{ENTER}", {state_env, "ZELT_BIN=" + progs});
-    res.merge += seconds_since(t);
-    if (status != 0) std::abort();
   }
-  res.fees_added = fee_count() - before;
-  if (res.fees_added != kTransactions) std::abort();
-  fs::remove_all(dir);
-  return res;
+  o.st.selection = 2;
+  o.st.save(o.dir + "/zestate.dta");
+  const std::string& d = o.data;
+  o.res.floor += cat_seconds(
+      {d + "znfee.mvk", d + "znfdesc1.mvk", d + "znfeekey.mvk", d + "znfee.dta", d + "znclient.dta", d + "znclient.key"});
+  const auto t = clock_type::now();
+  const int status = run("zemvk", {}, o.dir, "OK{ENTER}OK{ENTER}", {o.state_env, "ZELT_BIN=" + o.progs});
+  o.res.merge += seconds_since(t);
+  if (status != 0) std::abort();
 }
 
 void BM_TimeMerge(benchmark::State& state) {
   Result large, small;
   for (auto _ : state) {
-    small = merge_into(10000, 100000);
-    large = merge_into(100000, 1000000);
+    Office big, little;
+    prepare(little, 10000, 100000);
+    prepare(big, 100000, 1000000);
+    // The batches alternate between the two, so that both meet the same
+    // load of the machine.
+    for (int done = 0; done < kTransactions; done += kBatch) {
+      merge_batch(little, done);
+      merge_batch(big, done);
+    }
+    for (Office* o : {&little, &big})
+      if (fee_count(*o) - o->before != kTransactions) std::abort();
+    small = little.res;
+    large = big.res;
+    fs::remove_all(little.dir);
+    fs::remove_all(big.dir);
     state.SetIterationTime(large.merge + small.merge);
   }
   const double per_large = large.merge / kTransactions * 1e6;
