@@ -7,9 +7,14 @@
 namespace zelt::data {
 
 bool ledger::statement_entry(const Record& e) {
-  std::string t = e.raw(kType);
+  // Compared in place: the conversion asks this of every entry it walks.
+  const std::string_view t = std::string_view(e.bytes()).substr(static_cast<std::size_t>(kType.offset),
+                                                                static_cast<std::size_t>(kType.width));
   for (std::string_view code : {"R", "F", "CE", "CA"}) {
-    if (t == std::string(code) + std::string(kType.width - code.size(), ' ')) return false;
+    if (t.size() == static_cast<std::size_t>(kType.width) && t.substr(0, code.size()) == code &&
+        t.find_first_not_of(' ', code.size()) == std::string_view::npos) {
+      return false;
+    }
   }
   return true;
 }

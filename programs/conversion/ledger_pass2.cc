@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datafiles/client.h"
@@ -59,7 +60,13 @@ void allocate_third(double& b, Record& e) {
   e.set_number(n35::kOpenThird, g.open);
 }
 
-std::string type_of(const Record& e) { return e.text(n35::kType); }
+// The type of an entry without its trailing blanks, in place.
+std::string_view type_of(const Record& e) {
+  std::string_view t = std::string_view(e.bytes()).substr(static_cast<std::size_t>(n35::kType.offset),
+                                                          static_cast<std::size_t>(n35::kType.width));
+  const std::size_t end = t.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : t.substr(0, end + 1);
+}
 
 }  // namespace
 
@@ -176,13 +183,13 @@ void ledger_pass2(RunState& run) {
       Record& e = it->bytes;
       if (n35::deleted(e)) continue;
       if (!n35::statement_entry(e)) {
-        const std::string type = type_of(e);
+        const std::string_view type = type_of(e);
         const double amount = e.number(n35::kExpenseAmount);
         if (type == "F" && f < 0) {
           const double applied = std::min(amount, -f);
           e.set_number(n35::kOpenExpense, applied);
           f += applied;
-        } else if (type[0] == 'C' && c < 0) {
+        } else if (!type.empty() && type[0] == 'C' && c < 0) {
           const double applied = std::min(amount, -c);
           e.set_number(n35::kOpenExpense, applied);
           c += applied;
@@ -273,7 +280,7 @@ void ledger_pass2(RunState& run) {
       for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         Record& e = it->bytes;
         if (n35::deleted(e)) continue;
-        const std::string type = type_of(e);
+        const std::string_view type = type_of(e);
         if (type != "R" && type != "F") continue;
         const double part = std::min(q, e.number(n35::kExpenseAmount) - e.number(n35::kOpenExpense));
         e.set_number(n35::kFeeAmount, part);

@@ -315,6 +315,18 @@ TEST_F(LedgerPasses, ACostBalanceGoesToABalanceForwardEntryOfItsTreatment) {
   }
 }
 
+TEST_F(LedgerPasses, AClientTheNumberChainMissesGetsNoLedgerPointers) {
+  // Record 4 is outside the number chain; its 3.4 first ledger record (2)
+  // would name an entry of record 3 in the new ledger.
+  clients_.push_back(client34({1003, 700, 0, 0, 0, "022825", 2, 0, 0}));
+  run_.counts.clients = 4;
+  convert('E');
+  const Record c4 = client(4);
+  EXPECT_EQ(c4.slice(cl::kFirstLedger.offset, 16), std::string(16, '\0'));
+  EXPECT_EQ(c4.raw(cl::kStatementCount), "0000");
+  EXPECT_EQ(ledger(1).slice(0, 8), "      12");  // nothing added for it
+}
+
 TEST(Allocation, SpreadsABalanceOverAnEntryInItsTaxRatio) {
   struct Case {
     const char* what;
