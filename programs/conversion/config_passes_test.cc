@@ -184,6 +184,24 @@ TEST_F(ClientRatePassTest, TheSortIsStableAcrossRuns) {
   }
 }
 
+// Client numbers so large that number x 10^7 + record lies above 2^53:
+// the records of one client still keep their order.
+TEST_F(ClientRatePassTest, LargeClientNumbersKeepTheOrderOfTheirRecords) {
+  data::build::write_clients(run_.data_path, data::build::numbered_clients(2, 999999998));
+  std::vector<Record> recs;
+  for (int i = 0; i < 340; ++i) recs.push_back(b::make_client_rate({999999999.0 - i % 2, {{"01", 100.0 + i}}}));
+  b::write_counted(data("znclrate.dta"), data::v34::client_rate::kRecordLength, recs);
+  client_rate_pass(run_);
+  const auto got = converted();
+  ASSERT_EQ(got.size(), 340u);
+  // First the odd records (client 999999998), then the even ones, each in
+  // their old order.
+  for (std::size_t i = 0; i < 340; ++i) {
+    const double want = i < 170 ? 101.0 + 2 * i : 100.0 + 2 * (i - 170);
+    ASSERT_EQ(got[i].entries[0].rate, want) << i;
+  }
+}
+
 TEST_F(ClientRatePassTest, AMissingOrEmptyRateFileIsRemoved) {
   client_rate_pass(run_);
   EXPECT_FALSE(test::file_exists(data("znclrate.dta")));
