@@ -422,6 +422,8 @@ struct Merge {
 bool all_merged(const Run& run) {
   if (!file_exists(run.time_file)) return true;
   const RecordFile x(run.time_file, mf::kRecordLength, OpenMode::ReadOnly);
+  // A piece of a record after the last whole one is a transaction not read.
+  if (x.size_bytes() % mf::kRecordLength != 0) return false;
   for (std::int64_t i = 1; i <= x.count(); ++i)
     if (x.read(i).raw(mf::kStatus) != mf::kMerged) return false;
   return true;

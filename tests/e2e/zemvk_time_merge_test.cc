@@ -375,6 +375,7 @@ TEST_F(TimeMerge, CountOfTheKeyFileNeverMakesTheMergeDeleteUnreadTransactions) {
     const char* key;  // znfeekey.mvk bytes; nullptr: no file
     int merged;
     bool files_left;
+    std::string tail = "";  // bytes after the three transactions
   };
   const std::string count2 = "       2" + std::string(120, ' ');
   const std::string count9 = "       9" + std::string(120, ' ');
@@ -383,6 +384,7 @@ TEST_F(TimeMerge, CountOfTheKeyFileNeverMakesTheMergeDeleteUnreadTransactions) {
       {"count 9 of 3 held", count9.c_str(), 3, false},
       {"no key file", nullptr, 0, true},
       {"a key file of 10 bytes", "       3  ", 0, true},
+      {"a piece of a fourth transaction", count9.c_str(), 3, true, std::string(20, 'x')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -390,6 +392,7 @@ TEST_F(TimeMerge, CountOfTheKeyFileNeverMakesTheMergeDeleteUnreadTransactions) {
     for (int k = 0; k < 3; ++k) o.add_time(MvkOffice::entry(MvkOffice::kPlain, 1, 1, 10 + k));
     if (c.key == nullptr) std::remove((o.data() + "znfeekey.mvk").c_str());
     else write_file(o.data() + "znfeekey.mvk", c.key);
+    if (!c.tail.empty()) write_file(o.data() + "znfee.mvk", o.data_bytes("znfee.mvk") + c.tail);
     auto r = o.merge_clean();
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(o.counters().fees, c.merged);
