@@ -85,6 +85,20 @@ std::size_t read_at(int fd, char* to, std::size_t bytes, std::int64_t offset, co
   return done;
 }
 
+// Opens an existing file of records and counts its whole records.
+int open_records(const std::string& path, int flags, int length, std::int64_t& count) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) fail_errno(errno, path);
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  if (size < 0) {
+    const int err = errno;
+    ::close(fd);
+    fail_errno(err, path);
+  }
+  count = static_cast<std::int64_t>(size) / length;
+  return fd;
+}
+
 void write_at(int fd, const char* from, std::size_t bytes, std::int64_t offset, const std::string& path) {
   std::size_t done = 0;
   while (done < bytes) {
@@ -101,11 +115,7 @@ void write_at(int fd, const char* from, std::size_t bytes, std::int64_t offset, 
 
 ChainReader::ChainReader(const std::string& path, int record_length)
     : length_(record_length), path_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) fail_errno(errno, path);
-  off_t size = ::lseek(fd_, 0, SEEK_END);
-  if (size < 0) fail_errno(errno, path);
-  count_ = static_cast<std::int64_t>(size) / length_;
+  fd_ = open_records(path, O_RDONLY, record_length, count_);
 }
 
 ChainReader::~ChainReader() {
@@ -198,11 +208,7 @@ constexpr std::int64_t kBlockRecords = 512;
 }  // namespace
 
 RecordBlocks::RecordBlocks(const std::string& path, int record_length) : length_(record_length), path_(path) {
-  fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd_ < 0) fail_errno(errno, path);
-  off_t size = ::lseek(fd_, 0, SEEK_END);
-  if (size < 0) fail_errno(errno, path);
-  count_ = static_cast<std::int64_t>(size) / length_;
+  fd_ = open_records(path, O_RDWR, record_length, count_);
 }
 
 RecordBlocks::~RecordBlocks() {

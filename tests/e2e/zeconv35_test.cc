@@ -263,6 +263,32 @@ TEST_F(Conversion, DamagedFilesStopBeforeTheDataAreMarked) {
   }
 }
 
+TEST(Generator34, TheSameOptionsGiveTheSameFiles) {
+  if (!have_program("zegen34")) GTEST_SKIP() << "zegen34 not built";
+  TempDir tmp;
+  const auto make = [&](const std::string& name, const std::string& seed) {
+    RunOptions o;
+    o.cwd = tmp.path();
+    o.args = {"--clients", "30", "--seed", seed, tmp.path() + "/" + name};
+    RunResult r = run_program("zegen34", o);
+    EXPECT_EQ(r.status, 0) << r.err;
+  };
+  make("a", "7");
+  make("b", "7");
+  make("c", "8");
+  for (const char* f : {"znclient.dta", "znledger.dta", "znpymt.dta", "znclient.key", "znname.key", "znlog.dta"}) {
+    const std::string a = read_file(tmp.path() + "/a/data/" + f);
+    EXPECT_FALSE(a.empty()) << f;
+    EXPECT_EQ(a, read_file(tmp.path() + "/b/data/" + f)) << f;
+  }
+  EXPECT_NE(read_file(tmp.path() + "/a/data/znledger.dta"), read_file(tmp.path() + "/c/data/znledger.dta"));
+  EXPECT_EQ(read_file(tmp.path() + "/a/data/znclient.dta").size(), 30u * 800);
+  RunOptions bad;
+  bad.cwd = tmp.path();
+  bad.args = {"--clients", "x", tmp.path() + "/d"};
+  EXPECT_EQ(run_program("zegen34", bad).status, 2);
+}
+
 TEST(ConversionOf35, AConvertedInstallationIsNamedSo) {
   // A 3.5 installation (its customization file "OLDZELT35") is found
   // where its own customization says and stopped by the version check.
