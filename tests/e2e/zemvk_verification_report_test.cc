@@ -72,6 +72,36 @@ TEST_F(VerificationReport, OpeningAndCounterScreens) {
   EXPECT_EQ(menu.cursor(), 926);
 }
 
+TEST_F(VerificationReport, BackUpAndEscapeAtTheFirstConfirmation) {
+  changes(1, "Q");
+  const std::string before = data_bytes("mvk_zelt.dta");
+  // Back-up: the integration menu again; escape: the main menu.  Both for
+  // the merge (1) and the transfer (2).
+  auto r = inst.run("zelt3", "8{ENTER}1{BS}{SNAP}2{BS}{SNAP}1{ESC}{SNAP}8{ENTER}2{ESC}{SNAP}0{ENTER}Y");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto mvk = r.of("zemvk");
+  ASSERT_GE(mvk.size(), 2u);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(mvk[i].text_at(800, 25), "SELECT OPTION (1-2 or R):") << mvk[i].dump();
+  const auto menu = r.of("zesub");
+  ASSERT_GE(menu.size(), 4u);
+  EXPECT_TRUE(menu[2].contains("ENTER SELECTION")) << menu[2].dump();
+  EXPECT_TRUE(menu[3].contains("ENTER SELECTION")) << menu[3].dump();
+  EXPECT_EQ(data_bytes("mvk_zelt.dta"), before) << "nothing merged";
+  EXPECT_FALSE(file_exists(data() + "zelt_mvk.dta")) << "nothing transferred";
+}
+
+TEST_F(VerificationReport, NoChangesFileMeansNoReport) {
+  auto r = integration("1OK{ENTER}{SNAP}OK{ENTER}");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Old count 5 at 717, no lines at 726, no new count at 737, 0 changes at
+  // 749 and 0 errors at 757.
+  EXPECT_EQ(r.nth("zemvk").text_at(717, 45),
+            "    5" + std::string(4, ' ') + "    0" + std::string(18, ' ') + "    0" + std::string(3, ' ') + "    0");
+  EXPECT_EQ(r.of("zemvk").size(), 2u) << "the task screen, then the hand-over: no report menu";
+  EXPECT_FALSE(file_exists(data() + "mvk_zelt.dta"));
+  EXPECT_FALSE(file_exists(data() + "zncerr01.dta"));
+}
+
 TEST_F(VerificationReport, PrinterGetsTheHeadingOnceFormFeedsAndTheLegend) {
   changes(60, "C");
   // "Ok" is as good as "OK" at the printer question.
