@@ -55,7 +55,8 @@ void RejectFile::add(const RejectLine& r, const std::vector<std::string>& descri
     std::string why = broken_why;
     for (char& c : why)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    file_.write_line(indent + "DESCRIPTION LINES DAMAGED: " + why);
+    // One line that fits the screen of the status report.
+    file_.write_line((indent + "DAMAGED: " + why).substr(0, 79));
   }
 }
 

@@ -10,7 +10,8 @@
 //   (client number text, timekeeper, category, month/day/year, H/P status,
 //   code value, rate, hours and amount as received, reject code, the
 //   transaction's record number), then its description lines from column
-//   15 -- and, when its description chain is broken, a line saying how;
+//   15 -- and, when its description chain is broken, a line saying how
+//   ("DAMAGED: " and the reason, cut to 79 characters);
 //   at the end: " ", "CODE   DESCRIPTION", "----   -----------" and the
 //   codes with their texts (code at column 2, text at column 8).
 #pragma once

@@ -436,7 +436,8 @@ TEST_F(TimeMerge, BrokenDescriptionChainsAreRejectedBeforeTheLock) {
   std::vector<std::string> why;
   for (const std::string& line : printed_lines(read_file(office.inst.file("printer.out")))) {
     if (line.size() == 79 && line[24] == '/') listed[std::stoi(line.substr(75, 4))] = std::stoi(line.substr(70, 2));
-    if (line.find("DESCRIPTION LINES DAMAGED: ") == 14) why.push_back(line.substr(41));
+    if (line.find("DAMAGED: ") == 14) why.push_back(line.substr(23));
+    EXPECT_LE(line.size(), 79u) << line;
   }
   EXPECT_EQ(listed, (std::map<int, int>{{1, 60}, {2, 60}, {3, 60}}));
   ASSERT_EQ(why.size(), 3u);
