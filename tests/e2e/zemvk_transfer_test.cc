@@ -3,6 +3,7 @@
 // primary timekeeper, reruns, and a damaged number chain.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,17 @@ std::vector<std::string> lines_of(const std::string& bytes) {
 class Transfer : public ::testing::Test, public MvkClientOffice {
  protected:
   std::string transfer_file() const { return data() + "zelt_mvk.dta"; }
+
+  // Files of the data folder whose names start with "zelt_mvk." other than
+  // zelt_mvk.dta itself: a new file left behind.
+  std::string new_files() const {
+    std::string found;
+    for (const auto& e : std::filesystem::directory_iterator(data())) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("zelt_mvk.", 0) == 0 && name != "zelt_mvk.dta") found += name + " ";
+    }
+    return found;
+  }
 
   // Writes record r of the client file.
   void put_client(std::int64_t r, const Record& rec) const {
@@ -88,7 +100,7 @@ TEST_F(Transfer, WritesEveryClientInNumberOrderByteForByte) {
   EXPECT_EQ(lines[3].substr(406, 8), "01011995") << "years from 81 are 19YY";
   // The client file is only read.
   EXPECT_EQ(client_record(1).raw(c::kReference), field("*REF", 25));
-  EXPECT_FALSE(file_exists(data() + "zelt_mvk.new"));
+  EXPECT_EQ(new_files(), "");
 }
 
 TEST_F(Transfer, RerunLeavesOnlyTheSecondRunsLines) {
@@ -136,7 +148,7 @@ TEST_F(Transfer, DamagedChainStopsWithAnErrorAndKeepsTheLastTransfer) {
     EXPECT_TRUE(s.contains("ERROR # 62")) << s.dump();
     EXPECT_TRUE(s.contains("5402")) << s.dump();
     EXPECT_EQ(read_file(transfer_file()), before);
-    EXPECT_FALSE(file_exists(data() + "zelt_mvk.new"));
+    EXPECT_EQ(new_files(), "");
   }
 }
 
