@@ -211,7 +211,8 @@ bool disk_space_check(const RunState& run) {
     if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) fail_errno(errno, dir.empty() ? "." : dir);
     return st.st_dev;
   };
-  if (run.archive_only || device(data_dir) == device(archive_dir)) {
+  const bool archives = run.counts.fee_archive > 0 || run.counts.cost_archive > 0;
+  if (run.archive_only || !archives || device(data_dir) == device(archive_dir)) {
     return space_enough(needed_bytes(run.counts, run.archive_only), free_bytes(data_dir));
   }
   // The archives live on another file system: each side is measured for

@@ -184,7 +184,7 @@ void run_program() {
     read_customization(run);
     read_counts(run);
     if (!disk_space_check(run)) throw Stopped("not enough free disk space for the conversion");
-    if (!version_check(run)) throw Stopped("the data are not version 3.4 data");
+    if (!version_check(run)) throw Stopped("the data are not version 3.4 data or have been converted already");
     if (!productivity_check(run)) throw Stopped("productivity has not been cleared");
     check_structure(run);
     mark_converted(run);
