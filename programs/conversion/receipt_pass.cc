@@ -44,23 +44,26 @@ void receipt_allocation_pass(RunState& run) {
   const std::int64_t count = run.counts.receipts;
   const std::int64_t clients = run.counts.clients;
 
-  BlockFile old(old_path, a34::kRecordLength, true);
+  // Opening the file creates it when it is missing, as in 3.4.
+  { RecordFile(old_path, a34::kRecordLength, OpenMode::Create); }
+  // Entries are read and written through windows: a client's chain mostly
+  // runs forwards through the file.
+  ChainReader old(old_path, a34::kRecordLength);
   BlockFile client_file(run.data_file(std::string(cl::kFileName)), cl::kRecordLength, false);
-  if (file_exists(new_path)) remove_file(new_path);
-  BlockFile out(new_path, a35::kRecordLength, true);
+  ChainWriter out(new_path, a35::kRecordLength);
 
   // Record 1, the header, as it was: 98 characters and 25 blanks.
   std::string entry(static_cast<std::size_t>(a34::kRecordLength), ' ');
   if (old.count() == 0 && count == 0) {
     entry.replace(0, 8, data::counter_text(0, 8));  // a file never written: no header yet
   } else if (old.count() < count + 1) {
-    fail(62, old_path + " holds " + std::to_string(old.count() - 1) + " entries, its header counts " +
-                 std::to_string(count));
+    fail(62, old_path + " holds " + std::to_string(std::max<std::int64_t>(old.count() - 1, 0)) +
+                 " entries, its header counts " + std::to_string(count));
   } else {
-    old.read(1, entry);
+    entry = old.read(1).bytes();
   }
-  std::string rec(static_cast<std::size_t>(a35::kRecordLength), ' ');
-  rec.replace(0, entry.size(), entry);
+  Record rec(static_cast<std::size_t>(a35::kRecordLength));
+  rec.put(0, entry);
   out.write(1, rec);
 
   std::int64_t read = 0;
@@ -81,13 +84,13 @@ void receipt_allocation_pass(RunState& run) {
       while (p != 0) {
         walk.step(p + 1);
         show_reading(Row::Receipt, ++read);
-        old.read(p + 1, entry);
+        entry = old.read(p + 1).bytes();
         std::string_view ev(entry);
-        rec.assign(static_cast<std::size_t>(a35::kRecordLength), ' ');
-        put(rec.data(), 0, field(ev, a34::kClientNumber));
-        put(rec.data(), a35::kCode.offset, converted_code(field(ev, a34::kCode), run.cost_treatment));
-        put(rec.data(), a35::kText.offset, ev.substr(a34::kTailOffset, a34::kTailWidth));
-        put(rec.data(), a35::kAmount3.offset, std::string(24, '\0'));
+        char* r = rec.bytes().data();
+        put(r, 0, field(ev, a34::kClientNumber));
+        put(r, a35::kCode.offset, converted_code(field(ev, a34::kCode), run.cost_treatment));
+        put(r, a35::kText.offset, ev.substr(a34::kTailOffset, a34::kTailWidth));
+        put(r, a35::kAmount3.offset, std::string(24, '\0'));
         out.write(p + 1, rec);
         show_writing(Row::Receipt, read);
         last = p;
@@ -101,10 +104,10 @@ void receipt_allocation_pass(RunState& run) {
     }
     if (changed) client_file.write(first, block);
   }
+  out.close();
   // Entries that no chain reaches are not converted; the file still holds
   // every entry its header counts (those read as zero bytes).
-  out.resize(count + 1);
-  out.finish();
+  BlockFile(new_path, a35::kRecordLength, false).resize(count + 1);
   client_file.finish();
   finish_row(Row::Receipt);
   replace_file(new_path, old_path);
