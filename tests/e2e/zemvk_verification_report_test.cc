@@ -157,5 +157,18 @@ TEST_F(VerificationReport, EveryScreenPageStartsWithTheHeading) {
   EXPECT_FALSE(shots[2].contains("CODE   DESCRIPTION"));
 }
 
+TEST_F(VerificationReport, EscapeAtAPageEndsTheListing) {
+  changes(20, "C");
+  // Escape at the first page's key: no more lines and no legend, the last
+  // key asked for three rows below the counter (21 + 3), then the menu.
+  auto r = integration("1OK{ENTER}OK{ENTER}1{ESC}{SNAP}{ENTER}{SNAP}R");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto shots = r.of("zemvk");
+  ASSERT_GE(shots.size(), 2u);
+  EXPECT_EQ(shots[0].text_at(2400, 27), "DEPRESS ANY KEY TO CONTINUE") << shots[0].dump();
+  EXPECT_FALSE(shots[0].contains("CODE   DESCRIPTION"));
+  EXPECT_EQ(shots[1].text_at(900, 25), "SELECT OPTION (1-2 or R):");
+}
+
 }  // namespace
 }  // namespace zelt::test
