@@ -102,9 +102,9 @@ std::vector<config::Terminal> terminals(int n) {
 }
 
 void write_config_files(const std::string& dir, const config::Customization& custom, bool demo) {
-  config::write_customization(custom, dir + config::kCustomFile);
-  config::write_terminals(terminals(demo ? 3 : 1), dir + config::kTerminalFile);
-  config::write_header_texts_35(statement_texts(), dir + config::kHeaderFile);
+  config::write_customization(custom, dir + config::kCustomFileName);
+  config::write_terminals(terminals(demo ? 3 : 1), dir + config::kTerminalFileName);
+  config::write_header_texts_35(statement_texts(), dir + config::kHeaderFileName);
   for (PrinterKind kind : {PrinterKind::Report, PrinterKind::Statement}) {
     config::write_printers(kind, demo ? demo_printers(kind) : basic_printers(kind),
                            dir + config::printer_file_name(kind));

@@ -60,12 +60,12 @@ masters::Extension new_master_files(const std::string& data_path, syslog::MonthY
 }
 
 void write_timekeepers(const std::string& data_path, const std::vector<TimekeeperSpec>& timekeepers) {
-  RecordFile f(data_path + masters::kTimekeeperFile, masters::kTimekeeperLength, OpenMode::MustExist);
+  RecordFile f(data_path + masters::kTimekeeperFileName, masters::kTimekeeperLength, OpenMode::MustExist);
   for (const auto& t : timekeepers) f.write(t.number, timekeeper_record(t));
 }
 
 void write_categories(const std::string& data_path, const std::vector<std::pair<int, std::string>>& categories) {
-  RecordFile f(data_path + masters::kCategoryFile, masters::kCategoryLength, OpenMode::MustExist);
+  RecordFile f(data_path + masters::kCategoryFileName, masters::kCategoryLength, OpenMode::MustExist);
   for (const auto& [n, text] : categories) {
     Record r = masters::new_category();
     r.set_text(masters::kDescription, text);
@@ -74,7 +74,7 @@ void write_categories(const std::string& data_path, const std::vector<std::pair<
 }
 
 void write_levels(const std::string& data_path, const std::vector<std::string>& levels) {
-  RecordFile f(data_path + masters::kLevelFile, masters::kLevelLength, OpenMode::Create);
+  RecordFile f(data_path + masters::kLevelFileName, masters::kLevelLength, OpenMode::Create);
   for (std::size_t n = 0; n < levels.size(); ++n) {
     Record r(masters::kLevelLength);
     r.set_text(masters::kLevelDescription, levels[n]);

@@ -27,9 +27,9 @@
 namespace zelt::data {
 
 namespace client {
-constexpr std::string_view kFileName = "znclient.dta";
-constexpr std::string_view kKeyFileName = "znclient.key";
-constexpr std::string_view kNameKeyFileName = "znname.key";
+inline constexpr const char* kFileName = "znclient.dta";
+inline constexpr const char* kKeyFileName = "znclient.key";
+inline constexpr const char* kNameKeyFileName = "znname.key";
 constexpr int kRecordLength = 710;
 
 constexpr Field kNumber{0, 8, Kind::Double};

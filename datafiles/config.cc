@@ -228,7 +228,7 @@ PrinterLayout layout(PrinterKind kind) {
 int printer_record_length(PrinterKind kind) { return layout(kind).length; }
 
 const char* printer_file_name(PrinterKind kind) {
-  return kind == PrinterKind::Report ? kReportPrinterFile : kStatementPrinterFile;
+  return kind == PrinterKind::Report ? kReportPrinterFileName : kStatementPrinterFileName;
 }
 
 Record encode_printer(PrinterKind kind, const PrinterDefinition& p) {
@@ -309,7 +309,7 @@ ClientRates decode_client_rates(const Record& r) {
 }
 
 ClientRateFile::ClientRateFile(const std::string& data_path)
-    : file_(data_path + kClientRateFile, kClientRateLength, OpenMode::Create) {}
+    : file_(data_path + kClientRateFileName, kClientRateLength, OpenMode::Create) {}
 
 std::int64_t ClientRateFile::count() const {
   if (file_.count() < 1) return 0;
@@ -340,7 +340,7 @@ std::optional<std::int64_t> ClientRateFile::find(double client_number) const {
 }
 
 void write_client_rates(const std::string& data_path, const std::vector<ClientRates>& rates) {
-  RecordFile f = create_new(data_path + kClientRateFile, kClientRateLength);
+  RecordFile f = create_new(data_path + kClientRateFileName, kClientRateLength);
   Record header(kClientRateLength);
   header.set_number(kRateCount, static_cast<double>(rates.size()));
   f.write(1, header);

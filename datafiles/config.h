@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/file_names.h"
 #include "foundation/record.h"
 #include "foundation/record_file.h"
 
@@ -38,7 +39,13 @@ namespace zelt::data::config {
 
 // --- Customization file ---------------------------------------------------
 
-inline constexpr const char* kCustomFile = "zecustom.dta";
+inline constexpr const char* kCustomFileName = "zecustom.dta";
+
+// The menu's station settings in the current directory: one file for every
+// work station, and one per station that overrides it.
+inline constexpr const char* kStationSettingsFileName = "zestation.dta";
+inline constexpr StationFileName kOwnStationSettingsFileName{"zestn", ".dta"};
+
 inline constexpr const char* kCustom35Marker = "OLDZELT35";
 inline constexpr const char* kCustomMarkerPrefix = "OLDZELT3";  // the first 8 characters of 3.4 and 3.5 files
 inline constexpr int kCustomLines = 6;
@@ -94,15 +101,15 @@ class Customization {
 
 // Reads the 69 items in order, whatever line they stand on; a file with
 // fewer items is error 62, a missing file error 53.
-Customization read_customization(const std::string& path = kCustomFile);
+Customization read_customization(const std::string& path = kCustomFileName);
 // Writes the six lines again, items joined by commas (see text()).
-void write_customization(const Customization& c, const std::string& path = kCustomFile);
+void write_customization(const Customization& c, const std::string& path = kCustomFileName);
 // Reads the file, sets the beginning month and writes it back.
-void rewrite_begin_month(int month, const std::string& path = kCustomFile);
+void rewrite_begin_month(int month, const std::string& path = kCustomFileName);
 
 // --- Terminal file --------------------------------------------------------
 
-inline constexpr const char* kTerminalFile = "zeterm.dta";
+inline constexpr const char* kTerminalFileName = "zeterm.dta";
 inline constexpr int kTerminalLength = 54;
 inline constexpr Field kTerminalCount{0, 3, Kind::Right};  // header record
 inline constexpr Field kTerminalText1{0, 24, Kind::Left};
@@ -123,12 +130,12 @@ Record encode_terminal(const Terminal& t);
 Terminal decode_terminal(const Record& r);
 // Terminal k is record k + 1.  A missing file is error 53, a file shorter
 // than its count error 62.
-std::vector<Terminal> read_terminals(const std::string& path = kTerminalFile);
-void write_terminals(const std::vector<Terminal>& terminals, const std::string& path = kTerminalFile);
+std::vector<Terminal> read_terminals(const std::string& path = kTerminalFileName);
+void write_terminals(const std::vector<Terminal>& terminals, const std::string& path = kTerminalFileName);
 
 // --- Statement customization file -----------------------------------------
 
-inline constexpr const char* kHeaderFile = "zeheader.dta";
+inline constexpr const char* kHeaderFileName = "zeheader.dta";
 inline constexpr int kHeaderLength = 62;
 inline constexpr int kHeaderRecords = 83;
 inline constexpr Field kHeaderText{0, 60, Kind::Left};
@@ -151,17 +158,17 @@ extern const std::array<AddedText, 21> kAdded35Texts;
 
 // Record n of the list is record n + 1 of the file.  A missing file is
 // error 53.
-std::vector<std::string> read_header_texts(const std::string& path = kHeaderFile);
+std::vector<std::string> read_header_texts(const std::string& path = kHeaderFileName);
 // Writes the list as a new file, with the lengths the added texts carry at
 // their records.
-void write_header_texts_35(const std::vector<std::string>& texts, const std::string& path = kHeaderFile);
+void write_header_texts_35(const std::vector<std::string>& texts, const std::string& path = kHeaderFileName);
 // The added text of record n, if it is one.
 const AddedText* added_35_text(int record);
 
 // --- Printer configuration files -------------------------------------------
 
-inline constexpr const char* kReportPrinterFile = "zepconfg.dta";
-inline constexpr const char* kStatementPrinterFile = "zestcnfg.dta";
+inline constexpr const char* kReportPrinterFileName = "zepconfg.dta";
+inline constexpr const char* kStatementPrinterFileName = "zestcnfg.dta";
 inline constexpr int kPrinterCapacity = 15;
 
 enum class PrinterKind { Report, Statement };
@@ -239,7 +246,7 @@ void write_printers(PrinterKind kind, const std::vector<PrinterDefinition>& prin
 
 // --- Client rate file -----------------------------------------------------
 
-inline constexpr const char* kClientRateFile = "znclrate.dta";
+inline constexpr const char* kClientRateFileName = "znclrate.dta";
 inline constexpr int kClientRateLength = 176;
 inline constexpr int kRateEntries = 24;
 inline constexpr Field kRateCount{0, 8, Kind::NumText};  // header record

@@ -29,8 +29,8 @@ const std::string kCustom =
 
 TEST(Customization, KnownItemsAndSettingsBlock) {
   TempDir d;
-  write_file(d.file(kCustomFile), kCustom);
-  const Customization c = read_customization(d.file(kCustomFile));
+  write_file(d.file(kCustomFileName), kCustom);
+  const Customization c = read_customization(d.file(kCustomFileName));
   EXPECT_TRUE(c.is_35());
   EXPECT_EQ(c.client_number_format(), "62");
   EXPECT_EQ(c.begin_month(), 4);
@@ -56,19 +56,19 @@ TEST(Customization, ItemsAreReadAcrossLines) {
   flowed.pop_back();  // the last ", "
   flowed += "\r\n";
   TempDir d;
-  write_file(d.file(kCustomFile), flowed);
-  EXPECT_EQ(read_customization(d.file(kCustomFile)).text(), kCustom);
+  write_file(d.file(kCustomFileName), flowed);
+  EXPECT_EQ(read_customization(d.file(kCustomFileName)).text(), kCustom);
 }
 
 TEST(Customization, RewriteChangesOnlyTheMonth) {
   TempDir d;
-  write_file(d.file(kCustomFile), kCustom);
-  rewrite_begin_month(7, d.file(kCustomFile));
+  write_file(d.file(kCustomFileName), kCustom);
+  rewrite_begin_month(7, d.file(kCustomFileName));
   std::string want = kCustom;
   want.replace(want.find(",04,"), 4, ",07,");
-  EXPECT_EQ(read_file(d.file(kCustomFile)), want);
-  rewrite_begin_month(12, d.file(kCustomFile));
-  EXPECT_EQ(read_customization(d.file(kCustomFile)).item(kBeginMonth), "12");
+  EXPECT_EQ(read_file(d.file(kCustomFileName)), want);
+  rewrite_begin_month(12, d.file(kCustomFileName));
+  EXPECT_EQ(read_customization(d.file(kCustomFileName)).item(kBeginMonth), "12");
 }
 
 // An item that holds a comma stands in double quotes in the file; the
@@ -77,12 +77,12 @@ TEST(Customization, RewriteKeepsAQuotedItemWithACommaWhole) {
   TempDir d;
   std::string quoted = kCustom;
   quoted.replace(quoted.find("HALVORN & CO"), 12, "\"HALVORN, BRIX & CO\"");
-  write_file(d.file(kCustomFile), quoted);
-  rewrite_begin_month(7, d.file(kCustomFile));
+  write_file(d.file(kCustomFileName), quoted);
+  rewrite_begin_month(7, d.file(kCustomFileName));
   std::string want = quoted;
   want.replace(want.find(",04,"), 4, ",07,");
-  EXPECT_EQ(read_file(d.file(kCustomFile)), want);
-  const Customization back = read_customization(d.file(kCustomFile));
+  EXPECT_EQ(read_file(d.file(kCustomFileName)), want);
+  const Customization back = read_customization(d.file(kCustomFileName));
   EXPECT_EQ(back.item({2, 1}), "HALVORN, BRIX & CO");
   EXPECT_EQ(back.begin_month(), 7);
   EXPECT_EQ(back.data_path(), "C:\\ZELT\\DATA\\");
@@ -91,20 +91,20 @@ TEST(Customization, RewriteKeepsAQuotedItemWithACommaWhole) {
 
 TEST(Customization, ShortOrMissingFile) {
   TempDir d;
-  write_file(d.file(kCustomFile), kCustom.substr(0, kCustom.rfind("N,N,N,N,N,N,N,N\r\n")));
-  EXPECT_EQ(error_of([&] { read_customization(d.file(kCustomFile)); }), 62);
+  write_file(d.file(kCustomFileName), kCustom.substr(0, kCustom.rfind("N,N,N,N,N,N,N,N\r\n")));
+  EXPECT_EQ(error_of([&] { read_customization(d.file(kCustomFileName)); }), 62);
   EXPECT_EQ(error_of([&] { read_customization(d.file("nothere.dta")); }), 53);
 }
 
 TEST(Customization, BuilderWritesAFileTheReaderTakesBack) {
   TempDir d;
   const Customization c = build::customization("data/", 9, "arch/");
-  write_customization(c, d.file(kCustomFile));
-  const std::string text = read_file(d.file(kCustomFile));
+  write_customization(c, d.file(kCustomFileName));
+  const std::string text = read_file(d.file(kCustomFileName));
   EXPECT_EQ(text.substr(0, 11), "OLDZELT35\r\n");
   EXPECT_NE(text.find("\r\n30,60,90,120,150\r\n"), std::string::npos);
   EXPECT_NE(text.find(std::string("\r\n") + kFirstClientDefaults + "\r\n"), std::string::npos);
-  const Customization back = read_customization(d.file(kCustomFile));
+  const Customization back = read_customization(d.file(kCustomFileName));
   EXPECT_EQ(back.text(), text);
   EXPECT_EQ(back.begin_month(), 9);
   EXPECT_EQ(back.data_path(), "data/");
@@ -161,7 +161,7 @@ TEST(Printers, DemoFileHasDefinedUndefinedAndNetworkPrinters) {
 
 TEST(Printers, MissingShortAndBadNumbers) {
   TempDir d;
-  const std::string path = d.file(kReportPrinterFile);
+  const std::string path = d.file(kReportPrinterFileName);
   EXPECT_EQ(error_of([&] { PrinterFile f(PrinterKind::Report, path); }), 53);
   EXPECT_FALSE(test::file_exists(path));
   // Three whole definitions and part of a fourth.
@@ -177,7 +177,7 @@ TEST(Printers, MissingShortAndBadNumbers) {
 
 TEST(Terminals, HeaderCountAndRecords) {
   TempDir d;
-  const std::string path = d.file(kTerminalFile);
+  const std::string path = d.file(kTerminalFileName);
   Terminal t{"FRONT DESK", 'Y', "SECOND TEXT", "02", "03"};
   write_terminals({t, Terminal{}}, path);
   const std::string f = read_file(path);
@@ -198,7 +198,7 @@ TEST(StatementTexts, LengthsAndAddedTexts) {
   EXPECT_EQ(encode_header_text("DUPLICATE").bytes(), pad("DUPLICATE", 60) + " 9");
   EXPECT_EQ(encode_header_text("").raw(kHeaderTextLength), " 0");
   TempDir d;
-  const std::string path = d.file(kHeaderFile);
+  const std::string path = d.file(kHeaderFileName);
   write_header_texts_35(build::statement_texts(), path);
   const std::string f = read_file(path);
   EXPECT_EQ(f.size(), 83u * 62);
@@ -245,7 +245,7 @@ TEST(ClientRates, EmptyFileAndLookups) {
     EXPECT_FALSE(f.find(100).has_value());
   }
   write_client_rates(path, {});
-  EXPECT_EQ(read_file(d.file(kClientRateFile)), "       0" + std::string(168, ' '));
+  EXPECT_EQ(read_file(d.file(kClientRateFileName)), "       0" + std::string(168, ' '));
 
   std::vector<ClientRates> v;
   for (int i = 1; i <= 9; ++i) v.push_back(rates_of(i * 100, {{i, i * 1000.0}}));
@@ -269,7 +269,7 @@ TEST(ClientRates, EmptyFileAndLookups) {
   // A count above the records in the file.
   Record header(kClientRateLength);
   header.set_number(kRateCount, 12);
-  RecordFile(d.file(kClientRateFile), kClientRateLength).write(1, header);
+  RecordFile(d.file(kClientRateFileName), kClientRateLength).write(1, header);
   EXPECT_EQ(error_of([&] { ClientRateFile(path).find(5000); }), 62);
 }
 

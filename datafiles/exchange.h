@@ -61,20 +61,21 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles/file_names.h"
 #include "foundation/record.h"
 #include "foundation/record_file.h"
 
 namespace zelt::data {
 
 namespace mvk_key {
-constexpr std::string_view kFileName = "znfeekey.mvk";
+inline constexpr const char* kFileName = "znfeekey.mvk";
 constexpr int kRecordLength = 128;
 constexpr Field kCount{0, 8, Kind::NumText};
 constexpr Field kSecond{8, 8, Kind::NumText};
 }  // namespace mvk_key
 
 namespace mvk_fee {
-constexpr std::string_view kFileName = "znfee.mvk";
+inline constexpr const char* kFileName = "znfee.mvk";
 constexpr int kRecordLength = 42;
 constexpr Field kClientNumber{0, 8, Kind::Double};
 constexpr Field kTimekeeper{8, 2, Kind::Left};  // read with timekeeper_of
@@ -93,7 +94,7 @@ constexpr std::string_view kMerged = "D";
 }  // namespace mvk_fee
 
 namespace mvk_desc {
-constexpr std::string_view kFileName = "znfdesc1.mvk";
+inline constexpr const char* kFileName = "znfdesc1.mvk";
 constexpr int kRecordLength = 52;
 constexpr Field kText{0, 50, Kind::Left};
 constexpr Field kNext{50, 2, Kind::Int16};
@@ -290,5 +291,11 @@ class LineFileWriter {
   std::int64_t lines_ = 0;
   bool done_ = false;
 };
+
+// The per-station files of the merges (station suffix before the extension).
+namespace merge_files {
+inline constexpr StationFileName kRejectFileName{"zemerg", ".err"};
+inline constexpr StationFileName kVerificationFileName{"zncerr", ".dta"};
+}  // namespace merge_files
 
 }  // namespace zelt::data

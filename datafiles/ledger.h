@@ -28,7 +28,7 @@
 namespace zelt::data {
 
 namespace ledger {
-constexpr std::string_view kFileName = "znledger.dta";
+inline constexpr const char* kFileName = "znledger.dta";
 constexpr int kRecordLength = 234;
 constexpr Field kCount{0, 8, Kind::NumText};  // record 1
 
@@ -83,7 +83,7 @@ Record entry_template(double client_number, std::string_view date);
 }  // namespace ledger
 
 namespace allocation {
-constexpr std::string_view kFileName = "znpymt.dta";
+inline constexpr const char* kFileName = "znpymt.dta";
 constexpr int kRecordLength = 123;
 constexpr Field kCount{0, 8, Kind::NumText};  // record 1
 

@@ -56,7 +56,7 @@ Record productivity_drop_first(const Record& rec, int k) {
 }
 
 bool ensure_level_file(const std::string& data_path) {
-  RecordFile f(data_path + kLevelFile, kLevelLength, OpenMode::Create);
+  RecordFile f(data_path + kLevelFileName, kLevelLength, OpenMode::Create);
   if (f.size_bytes() >= 2) return false;
   const Record blank(kLevelLength, ' ');
   for (int n = 1; n <= kLevels; ++n) f.write(n, blank);
@@ -128,16 +128,16 @@ Extension extend_master_files(const std::string& data_path, SharedState& state) 
   }
   if (x.needed && !x.refused) {
     if (category_matrix) {
-      x.category_matrix = syslog::resize_matrix(data_path + syslog::kCategoryMatrixFile, c.timekeepers,
+      x.category_matrix = syslog::resize_matrix(data_path + syslog::kCategoryMatrixFileName, c.timekeepers,
                                                 c.categories, c.max_timekeepers, c.max_categories);
     }
     if (code_matrix) {
-      x.code_matrix = syslog::resize_matrix(data_path + syslog::kCodeMatrixFile, c.timekeepers, c.codes,
+      x.code_matrix = syslog::resize_matrix(data_path + syslog::kCodeMatrixFileName, c.timekeepers, c.codes,
                                             c.max_timekeepers, c.max_codes);
     }
     if (c.max_timekeepers > c.timekeepers) {
-      extend_master(data_path + kTimekeeperFile, kTimekeeperLength, free_timekeeper(),
-                    data_path + kTimekeeperProductivityFile, c.timekeepers, c.max_timekeepers);
+      extend_master(data_path + kTimekeeperFileName, kTimekeeperLength, free_timekeeper(),
+                    data_path + kTimekeeperProductivityFileName, c.timekeepers, c.max_timekeepers);
       log.set_timekeeper_count(c.max_timekeepers);
     }
     if (c.max_codes > c.codes) {
@@ -146,8 +146,8 @@ Extension extend_master_files(const std::string& data_path, SharedState& state) 
       log.set_code_count(c.max_codes);
     }
     if (c.max_categories > c.categories) {
-      extend_master(data_path + kCategoryFile, kCategoryLength, free_category(),
-                    data_path + kCategoryProductivityFile, c.categories, c.max_categories);
+      extend_master(data_path + kCategoryFileName, kCategoryLength, free_category(),
+                    data_path + kCategoryProductivityFileName, c.categories, c.max_categories);
       log.set_category_count(c.max_categories);
     }
   }

@@ -35,9 +35,9 @@ namespace zelt::data::masters {
 
 // --- Timekeepers --------------------------------------------------------
 
-inline constexpr const char* kTimekeeperFile = "znempl.dta";
-inline constexpr const char* kTimekeeperProductivityFile = "znemplpr.dta";
-inline constexpr const char* kTimekeeperKeyFile = "znempl.key";
+inline constexpr const char* kTimekeeperFileName = "znempl.dta";
+inline constexpr const char* kTimekeeperProductivityFileName = "znemplpr.dta";
+inline constexpr const char* kTimekeeperKeyFileName = "znempl.key";
 inline constexpr int kTimekeeperLength = 60;
 inline constexpr int kRateCount = 6;
 
@@ -62,8 +62,8 @@ bool is_free(const Record& master);
 
 // --- Categories ---------------------------------------------------------
 
-inline constexpr const char* kCategoryFile = "zncat.dta";
-inline constexpr const char* kCategoryProductivityFile = "zncatpr.dta";
+inline constexpr const char* kCategoryFileName = "zncat.dta";
+inline constexpr const char* kCategoryProductivityFileName = "zncatpr.dta";
 inline constexpr int kCategoryLength = 30;
 inline constexpr Field kDescription{0, 30, Kind::Left};
 
@@ -90,7 +90,7 @@ Record productivity_drop_first(const Record& rec, int k);
 
 // --- Levels -------------------------------------------------------------
 
-inline constexpr const char* kLevelFile = "znlevel.dta";
+inline constexpr const char* kLevelFileName = "znlevel.dta";
 inline constexpr int kLevelLength = 20;
 inline constexpr int kLevels = 9;
 inline constexpr Field kLevelDescription{0, 20, Kind::Left};

@@ -63,22 +63,22 @@ TEST(Levels, EmptyFileGetsNineBlankRecordsOtherwiseLeftAlone) {
   const std::string nine_blank(180, ' ');
   for (const Case& c : {Case{"", nine_blank}, Case{"x", nine_blank}, Case{"PARTNER", "PARTNER"}}) {
     TempDir d;
-    if (!c.before.empty()) write_file(d.file(kLevelFile), c.before);
+    if (!c.before.empty()) write_file(d.file(kLevelFileName), c.before);
     EXPECT_EQ(ensure_level_file(d.path() + "/"), c.after == nine_blank) << c.before;
-    EXPECT_EQ(read_file(d.file(kLevelFile)), c.after) << c.before;
+    EXPECT_EQ(read_file(d.file(kLevelFileName)), c.after) << c.before;
   }
 }
 
 TEST(MasterFiles, ReadPastTheEndAndFreeing) {
   TempDir d;
-  RecordFile cats(d.file(kCategoryFile), kCategoryLength);
-  RecordFile prod(d.file(kCategoryProductivityFile), kProductivityLength);
+  RecordFile cats(d.file(kCategoryFileName), kCategoryLength);
+  RecordFile prod(d.file(kCategoryProductivityFileName), kProductivityLength);
   cats.write(1, Record(std::string("TAX") + std::string(27, ' ')));
   prod.write(1, Record(std::string(720, 'p')));
   free_category(cats, prod, 1);
   EXPECT_EQ(read_record(cats, 1).bytes(), free_category().bytes());
   EXPECT_EQ(read_record(prod, 1).bytes(), empty_productivity().bytes());
-  testing::expect_past_end([&] { read_record(cats, 2); }, kCategoryFile);
+  testing::expect_past_end([&] { read_record(cats, 2); }, kCategoryFileName);
 }
 
 // --- Extension -------------------------------------------------------------
@@ -92,13 +92,13 @@ struct Installation {
 
   Installation(const Counters& c, bool category_matrix = true, bool code_matrix = true) {
     syslog::SystemLog::create(path, {3, 25}, c);
-    fill(kTimekeeperFile, kTimekeeperLength, c.timekeepers, 't');
-    fill(kTimekeeperProductivityFile, kProductivityLength, c.timekeepers, 'p');
-    fill(kCategoryFile, kCategoryLength, c.categories, 'c');
-    fill(kCategoryProductivityFile, kProductivityLength, c.categories, 'q');
+    fill(kTimekeeperFileName, kTimekeeperLength, c.timekeepers, 't');
+    fill(kTimekeeperProductivityFileName, kProductivityLength, c.timekeepers, 'p');
+    fill(kCategoryFileName, kCategoryLength, c.categories, 'c');
+    fill(kCategoryProductivityFileName, kProductivityLength, c.categories, 'q');
     fill(tcode::kFileName, tcode::kRecordLength, c.codes, 'k');
-    if (category_matrix) fill(syslog::kCategoryMatrixFile, 16, c.timekeepers * c.categories, 'm');
-    if (code_matrix) fill(syslog::kCodeMatrixFile, 16, c.timekeepers * c.codes, 'n');
+    if (category_matrix) fill(syslog::kCategoryMatrixFileName, 16, c.timekeepers * c.categories, 'm');
+    if (code_matrix) fill(syslog::kCodeMatrixFileName, 16, c.timekeepers * c.codes, 'n');
     state.category_productivity = category_matrix ? "Y" : "N";
     state.code_productivity = code_matrix ? "Y" : "N";
   }
@@ -111,23 +111,23 @@ struct Installation {
 
 TEST(Extension, MoreTimekeepersAppendsToBothFilesOnly) {
   Installation inst({30, 60, 20, 20, 10, 10});
-  const std::string cats = inst.bytes(kCategoryFile);
+  const std::string cats = inst.bytes(kCategoryFileName);
   const std::string codes = inst.bytes(tcode::kFileName);
-  const std::string code_matrix = inst.bytes(syslog::kCodeMatrixFile);
+  const std::string code_matrix = inst.bytes(syslog::kCodeMatrixFileName);
   const Extension x = extend_master_files(inst.path, inst.state);
   EXPECT_TRUE(x.needed);
   EXPECT_FALSE(x.refused);
   EXPECT_EQ(x.message(), "");
 
-  const std::string t = inst.bytes(kTimekeeperFile);
+  const std::string t = inst.bytes(kTimekeeperFileName);
   ASSERT_EQ(t.size(), 60u * 60);
   EXPECT_EQ(t.substr(0, 30 * 60), std::string(30 * 60, 't'));
   for (int r = 31; r <= 60; ++r) ASSERT_EQ(t.substr((r - 1) * 60, 60), free_timekeeper().bytes()) << r;
-  const std::string p = inst.bytes(kTimekeeperProductivityFile);
+  const std::string p = inst.bytes(kTimekeeperProductivityFileName);
   ASSERT_EQ(p.size(), 60u * 720);
   EXPECT_EQ(p.substr(30 * 720), std::string(30 * 720, '\0'));
 
-  EXPECT_EQ(inst.bytes(kCategoryFile), cats);
+  EXPECT_EQ(inst.bytes(kCategoryFileName), cats);
   EXPECT_EQ(inst.bytes(tcode::kFileName), codes);
   EXPECT_EQ(inst.counters(), (Counters{60, 60, 20, 20, 10, 10}));
   EXPECT_EQ(inst.state.timekeeper_count, 60);
@@ -136,19 +136,19 @@ TEST(Extension, MoreTimekeepersAppendsToBothFilesOnly) {
   // Both matrices get the new timekeeper rows; the old rows stay first.
   EXPECT_EQ(x.category_matrix, ResizeOutcome::Rebuilt);
   EXPECT_EQ(x.code_matrix, ResizeOutcome::Rebuilt);
-  const std::string m = inst.bytes(syslog::kCodeMatrixFile);
+  const std::string m = inst.bytes(syslog::kCodeMatrixFileName);
   ASSERT_EQ(m.size(), 60u * 10 * 16);
   EXPECT_EQ(m.substr(0, code_matrix.size()), code_matrix);
 }
 
 TEST(Extension, OnlyCodesRebuildsTheCodeMatrixOnly) {
   Installation inst({5, 5, 4, 4, 10, 12});
-  const std::string cat_matrix = inst.bytes(syslog::kCategoryMatrixFile);
+  const std::string cat_matrix = inst.bytes(syslog::kCategoryMatrixFileName);
   const Extension x = extend_master_files(inst.path, inst.state);
   EXPECT_EQ(x.category_matrix, ResizeOutcome::Unchanged);
   EXPECT_EQ(x.code_matrix, ResizeOutcome::Rebuilt);
-  EXPECT_EQ(inst.bytes(syslog::kCategoryMatrixFile), cat_matrix);
-  EXPECT_EQ(inst.bytes(syslog::kCodeMatrixFile).size(), 5u * 12 * 16);
+  EXPECT_EQ(inst.bytes(syslog::kCategoryMatrixFileName), cat_matrix);
+  EXPECT_EQ(inst.bytes(syslog::kCodeMatrixFileName).size(), 5u * 12 * 16);
   const std::string codes = inst.bytes(tcode::kFileName);
   ASSERT_EQ(codes.size(), 12u * 131);
   EXPECT_EQ(codes.substr(10 * 131, 131), tcode::free_record().bytes());
@@ -162,33 +162,33 @@ TEST(Extension, NewInstallationFillsEverythingFromZero) {
   const Extension x = build::new_master_files(path, {3, 25}, {0, 6, 0, 4, 0, 9});
   EXPECT_EQ(x.category_matrix, ResizeOutcome::Filled);
   EXPECT_EQ(x.code_matrix, ResizeOutcome::Filled);
-  EXPECT_EQ(read_file(d.file(syslog::kCategoryMatrixFile)), std::string(6 * 4 * 16, '\0'));
-  EXPECT_EQ(read_file(d.file(syslog::kCodeMatrixFile)), std::string(6 * 9 * 16, '\0'));
-  EXPECT_EQ(read_file(d.file(kCategoryFile)).size(), 4u * 30);
-  EXPECT_EQ(read_file(d.file(kLevelFile)), std::string(180, ' '));
+  EXPECT_EQ(read_file(d.file(syslog::kCategoryMatrixFileName)), std::string(6 * 4 * 16, '\0'));
+  EXPECT_EQ(read_file(d.file(syslog::kCodeMatrixFileName)), std::string(6 * 9 * 16, '\0'));
+  EXPECT_EQ(read_file(d.file(kCategoryFileName)).size(), 4u * 30);
+  EXPECT_EQ(read_file(d.file(kLevelFileName)), std::string(180, ' '));
   EXPECT_EQ(syslog::SystemLog(path).counters(), (Counters{6, 6, 4, 4, 9, 9}));
 }
 
 TEST(Extension, UnkeptMatrixIsNeitherCreatedNorChanged) {
   Installation inst({0, 3, 0, 2, 0, 2}, /*category_matrix=*/false, /*code_matrix=*/true);
   extend_master_files(inst.path, inst.state);
-  EXPECT_FALSE(test::file_exists(inst.path + syslog::kCategoryMatrixFile));
-  EXPECT_EQ(inst.bytes(syslog::kCodeMatrixFile).size(), 3u * 2 * 16);
+  EXPECT_FALSE(test::file_exists(inst.path + syslog::kCategoryMatrixFileName));
+  EXPECT_EQ(inst.bytes(syslog::kCodeMatrixFileName).size(), 3u * 2 * 16);
 }
 
 TEST(Extension, MaximumBelowCountRefusesWhenAKeptMatrixWouldBreak) {
   // Categories configured below their count while timekeepers grow: the
   // category matrix cannot be laid out again, so nothing is touched.
   Installation inst({5, 8, 6, 4, 3, 3});
-  const std::string t = inst.bytes(kTimekeeperFile);
-  const std::string m = inst.bytes(syslog::kCategoryMatrixFile);
+  const std::string t = inst.bytes(kTimekeeperFileName);
+  const std::string m = inst.bytes(syslog::kCategoryMatrixFileName);
   const Extension x = extend_master_files(inst.path, inst.state);
   EXPECT_TRUE(x.refused);
   EXPECT_TRUE(x.categories_below);
   EXPECT_FALSE(x.timekeepers_below);
   EXPECT_EQ(x.message(), "MAXIMUM BELOW COUNT: CATEGORIES - FILES NOT EXTENDED");
-  EXPECT_EQ(inst.bytes(kTimekeeperFile), t);
-  EXPECT_EQ(inst.bytes(syslog::kCategoryMatrixFile), m);
+  EXPECT_EQ(inst.bytes(kTimekeeperFileName), t);
+  EXPECT_EQ(inst.bytes(syslog::kCategoryMatrixFileName), m);
   EXPECT_EQ(inst.counters(), (Counters{5, 8, 6, 4, 3, 3}));
   EXPECT_EQ(inst.state.category_count, 6);
 
@@ -198,7 +198,7 @@ TEST(Extension, MaximumBelowCountRefusesWhenAKeptMatrixWouldBreak) {
   const Extension y = extend_master_files(plain.path, plain.state);
   EXPECT_FALSE(y.refused);
   EXPECT_EQ(plain.counters(), (Counters{8, 8, 6, 4, 3, 3}));
-  EXPECT_EQ(plain.bytes(kCategoryFile).size(), 6u * 30);
+  EXPECT_EQ(plain.bytes(kCategoryFileName).size(), 6u * 30);
 }
 
 TEST(Extension, NothingToDoWritesNothing) {
@@ -221,7 +221,7 @@ TEST(Extension, MissingSystemLogIsError53) {
     EXPECT_EQ(e.number(), 53);
   }
   EXPECT_FALSE(test::file_exists(d.file(syslog::kFileName)));
-  EXPECT_FALSE(test::file_exists(d.file(kTimekeeperFile)));
+  EXPECT_FALSE(test::file_exists(d.file(kTimekeeperFileName)));
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "foundation/startup.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
+#include "foundation/startup.h"
 
 namespace zelt::data::syslog {
 

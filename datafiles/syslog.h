@@ -117,8 +117,8 @@ class SystemLog {
 
 // --- Productivity matrices -------------------------------------------------
 
-inline constexpr const char* kCategoryMatrixFile = "zncprod.dta";
-inline constexpr const char* kCodeMatrixFile = "zntprod.dta";
+inline constexpr const char* kCategoryMatrixFileName = "zncprod.dta";
+inline constexpr const char* kCodeMatrixFileName = "zntprod.dta";
 inline constexpr int kMatrixRecordLength = 16;
 inline constexpr Field kMatrixFirst{0, 8, Kind::Double};
 inline constexpr Field kMatrixSecond{8, 8, Kind::Double};

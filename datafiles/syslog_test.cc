@@ -107,7 +107,7 @@ std::string rec(const std::string& file, std::int64_t n) {
 
 TEST(Matrix, MoreTimekeepersKeepsTheFirstRows) {
   TempDir d;
-  const std::string path = d.file(kCategoryMatrixFile);
+  const std::string path = d.file(kCategoryMatrixFileName);
   write_matrix(path, 15, 60);
   EXPECT_EQ(resize_matrix(path, 15, 60, 30, 60), ResizeOutcome::Rebuilt);
   const std::string f = read_file(path);
@@ -119,7 +119,7 @@ TEST(Matrix, MoreTimekeepersKeepsTheFirstRows) {
 
 TEST(Matrix, LongerRowsMoveEveryRecordToItsItem) {
   TempDir d;
-  const std::string path = d.file(kCodeMatrixFile);
+  const std::string path = d.file(kCodeMatrixFileName);
   write_matrix(path, 15, 30);
   // A partial file of an interrupted rebuild is overwritten.
   write_file(d.file("zntprod.new"), std::string(5000, 'x'));
@@ -136,7 +136,7 @@ TEST(Matrix, LongerRowsMoveEveryRecordToItsItem) {
 
 TEST(Matrix, NewDataUnchangedAndShrinking) {
   TempDir d;
-  const std::string path = d.file(kCategoryMatrixFile);
+  const std::string path = d.file(kCategoryMatrixFileName);
   // New data: zero records 1 to T' x N' over whatever stood there; the
   // records beyond stay.
   write_file(path, std::string(16 * 10, 'q'));

@@ -25,6 +25,7 @@
 
 #include "datafiles/client.h"
 #include "datafiles/data_io.h"
+#include "datafiles/file_names.h"
 #include "datafiles/ledger.h"
 #include "foundation/record.h"
 #include "foundation/record_file.h"
@@ -32,7 +33,7 @@
 namespace zelt::data {
 
 namespace fee {
-constexpr std::string_view kFileName = "znfee.dta";
+inline constexpr const char* kFileName = "znfee.dta";
 constexpr int kRecordLength = 74;
 constexpr Field kClientNumber{0, 8, Kind::Double};
 constexpr Field kTimekeeper{8, 3, Kind::NumText};  // "007"
@@ -59,7 +60,7 @@ Record blank();
 }  // namespace fee
 
 namespace fee_description {
-constexpr std::string_view kFileName = "znfdesc1.dta";
+inline constexpr const char* kFileName = "znfdesc1.dta";
 constexpr int kRecordLength = 58;
 constexpr Field kText{0, 50, Kind::Left};
 constexpr Field kNext{50, 8, Kind::Double};
@@ -75,12 +76,12 @@ constexpr Field kCount{0, 7, Kind::NumText};     // record 1
 constexpr Field kMark{0, 1, Kind::Flag};         // "A"
 constexpr Field kFeeCount{1, 5, Kind::NumText};  // the client's fee count after the addition
 constexpr Field kFee{6, 8, Kind::Double};        // record number in znfee.dta
-// The file name of the station with suffix NN.
-inline std::string file_name(std::string_view suffix) { return "znfver" + std::string(suffix) + ".dta"; }
+// "znfver" + station suffix + ".dta".
+inline constexpr StationFileName kFileName{"znfver", ".dta"};
 }  // namespace added_fee
 
 namespace cost {
-constexpr std::string_view kFileName = "znexp.dta";
+inline constexpr const char* kFileName = "znexp.dta";
 constexpr int kRecordLength = 65;
 constexpr Field kClientNumber{0, 8, Kind::Double};
 constexpr Field kDate{8, 6, Kind::Left};
@@ -105,8 +106,8 @@ inline bool payment_type(const Record& c) {
 }  // namespace cost
 
 namespace archive {
-constexpr std::string_view kFeeFileName = "znfarch.dta";
-constexpr std::string_view kCostFileName = "zncarch.dta";
+inline constexpr const char* kFeeFileName = "znfarch.dta";
+inline constexpr const char* kCostFileName = "zncarch.dta";
 constexpr int kRecordLength = 77;
 inline bool deleted(const Record& a) { return a.size() > 0 && a.bytes()[0] == 'D'; }
 }  // namespace archive

@@ -109,7 +109,7 @@ constexpr Field kCostAmount{792, 8, Kind::Double};
 }  // namespace client
 
 namespace ledger {
-constexpr std::string_view kFileName = "znledger.dta";
+inline constexpr const char* kFileName = "znledger.dta";
 constexpr int kRecordLength = 110;
 constexpr Field kCount{0, 8, Kind::NumText};  // record 1
 constexpr Field kClientNumber{0, 8, Kind::Double};
@@ -130,7 +130,7 @@ constexpr Field kNext{102, 8, Kind::Double};
 }  // namespace ledger
 
 namespace allocation {
-constexpr std::string_view kFileName = "znpymt.dta";
+inline constexpr const char* kFileName = "znpymt.dta";
 constexpr int kRecordLength = 98;
 constexpr Field kCount{0, 8, Kind::NumText};  // record 1
 constexpr Field kClientNumber{0, 8, Kind::Double};

@@ -120,7 +120,7 @@ void printer_from_definition(SharedState& s, const StationSettings& station) {
   std::string device = "LPT1:";
   std::string network = "N";
   if (s.report_printer >= 1 && s.report_printer <= cfg::kPrinterCapacity &&
-      file_exists(cfg::kReportPrinterFile)) {
+      file_exists(cfg::kReportPrinterFileName)) {
     try {
       cfg::PrinterFile f(cfg::PrinterKind::Report);
       if (f.count() >= s.report_printer) {
@@ -223,7 +223,8 @@ void parse_station_settings(const std::string& text, const std::string& name,
 StationSettings read_station_settings(int station) {
   StationSettings out;
   for (const std::string& name :
-       {std::string("zestation.dta"), "zestn" + station_suffix(station) + ".dta"}) {
+       {std::string(data::config::kStationSettingsFileName),
+        data::station_file_name(data::config::kOwnStationSettingsFileName, station_suffix(station))}) {
     std::ifstream in(name, std::ios::binary);
     if (!in) continue;
     std::ostringstream text;

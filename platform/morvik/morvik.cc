@@ -292,7 +292,7 @@ Office read_office(const std::string& office) {
   // program directory for the lock.
   std::string dir = std::filesystem::absolute(office.empty() ? "." : office).lexically_normal().string();
   if (dir.back() != '/') dir += '/';
-  const data::config::Customization c = data::config::read_customization(dir + data::config::kCustomFile);
+  const data::config::Customization c = data::config::read_customization(dir + data::config::kCustomFileName);
   Office o;
   std::string p = c.data_path();
   o.data_path = !p.empty() && p[0] == '/' ? p : dir + p;
@@ -320,7 +320,7 @@ std::vector<Record> first_clients(const std::string& data_path, std::size_t n) {
 // Timekeepers in use (not free), at most n.
 std::vector<int> timekeepers(const std::string& data_path, std::size_t n) {
   std::vector<int> out;
-  RecordFile f(data_path + data::masters::kTimekeeperFile, data::masters::kTimekeeperLength, OpenMode::ReadOnly);
+  RecordFile f(data_path + data::masters::kTimekeeperFileName, data::masters::kTimekeeperLength, OpenMode::ReadOnly);
   for (std::int64_t r = 1; r <= f.count() && out.size() < n; ++r) {
     if (f.read(r).raw(data::masters::kName)[0] != '*') out.push_back(static_cast<int>(r));
   }

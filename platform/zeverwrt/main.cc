@@ -52,7 +52,7 @@ constexpr int kPageLines = 15;
 constexpr int kFirstLine = 600;
 
 std::string list_path() {
-  return zelt::state().data_path + af::file_name(zelt::constants().station_suffix);
+  return zelt::data::station_data_file(af::kFileName);
 }
 
 std::string right(const std::string& s, std::size_t width) {

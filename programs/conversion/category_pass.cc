@@ -13,7 +13,7 @@ void category_pass(RunState& run) {
   PlaceScope place(places::kConvCategories);
   namespace m = data::masters;
   namespace v = data::v34::category;
-  const MasterPass pass{m::kCategoryFile, m::kCategoryProductivityFile, v::kRecordLength,
+  const MasterPass pass{m::kCategoryFileName, m::kCategoryProductivityFileName, v::kRecordLength,
                         m::kCategoryLength, v::kDescription.width, "", v::kFiguresOffset,
                         run.counts.categories, kMaxCategory, Row::Category};
   convert_master(run, pass, [&](std::int64_t r) { return totals_of(run.productivity.category, r); });

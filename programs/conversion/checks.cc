@@ -28,7 +28,7 @@ namespace {
 
 namespace v34 = data::v34;
 
-constexpr const char* kCustomFile = "zecustom.dta";
+constexpr const char* kCustomFileName = "zecustom.dta";
 
 // The count in the first 8 characters of a file; a missing file counts 0.
 std::int64_t header_count(const std::string& path) {
@@ -78,7 +78,7 @@ bool customization_check() {
   PlaceScope place(places::kConvCustomCheck);
   // Opening the file for the check makes an empty one when it is missing,
   // as the 3.4 programs did; its first 8 bytes are then not the marker.
-  RecordFile f(kCustomFile, 8, OpenMode::Create);
+  RecordFile f(kCustomFileName, 8, OpenMode::Create);
   std::string head = f.read(1).bytes();
   if (head == "OLDZELT3") return true;
   term::Screen& sc = term::screen();
@@ -94,7 +94,7 @@ void read_customization(RunState& run) {
   PlaceScope place(places::kConvCustomRead);
   std::vector<std::string> items;
   {
-    TextFile f(kCustomFile, TextFile::Mode::Input);
+    TextFile f(kCustomFileName, TextFile::Mode::Input);
     while (items.size() < 51 && !f.eof()) items.push_back(f.read_item());
   }
   const auto decode_format = [&](const std::string& format) {
@@ -106,7 +106,7 @@ void read_customization(RunState& run) {
   if (!items.empty() && items[0] == data::config::kCustom35Marker) {
     // An installation converted already: its files are found where the
     // 3.5 customization names them, so that the version check can say so.
-    const data::config::Customization c = data::config::read_customization(kCustomFile);
+    const data::config::Customization c = data::config::read_customization(kCustomFileName);
     decode_format(c.client_number_format());
     run.data_path = c.data_path();
     run.ledger_interface = c.ledger_flag() == "Y";
@@ -114,7 +114,7 @@ void read_customization(RunState& run) {
     run.archive_path = c.archive_path();
     return;
   }
-  if (items.size() < 51) fail(62, std::string(kCustomFile) + " holds fewer than 51 items");
+  if (items.size() < 51) fail(62, std::string(kCustomFileName) + " holds fewer than 51 items");
   const auto item = [&](int n) { return items[static_cast<std::size_t>(n - 1)]; };
   decode_format(item(4));
   run.data_path = item(5);

@@ -149,7 +149,7 @@ void clean_and_sort(const RunState& run, const std::string& rate_path, const std
 
 void client_rate_pass(RunState& run) {
   PlaceScope place(places::kConvClientRates);
-  const std::string old_path = run.data_file(cf::kClientRateFile);
+  const std::string old_path = run.data_file(cf::kClientRateFileName);
   const std::string new_path = new_name(old_path);
   {
     // Opening the file creates it when it is missing.

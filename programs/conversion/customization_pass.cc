@@ -48,7 +48,7 @@ cf::Customization customization_35(const std::vector<std::string>& items, const 
 void customization_pass(RunState& run) {
   PlaceScope place(places::kConvCustomization);
   announce(0, "CONVERTING CUSTOMIZATION FILE.");
-  const std::string path = cf::kCustomFile;
+  const std::string path = cf::kCustomFileName;
   const std::string new_path = new_name(path);
   const cf::Customization c = customization_35(cu::read_items(path), run);
   {

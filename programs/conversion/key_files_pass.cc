@@ -26,8 +26,8 @@ void rebuild_key_files(RunState& run) {
   PlaceScope place(places::kConvKeyFiles);
   namespace m = data::masters;
   namespace t = data::tcode;
-  rebuild(run, m::kTimekeeperFile, m::kTimekeeperLength, run.counts.timekeepers, m::kInitials,
-          m::kTimekeeperKeyFile);
+  rebuild(run, m::kTimekeeperFileName, m::kTimekeeperLength, run.counts.timekeepers, m::kInitials,
+          m::kTimekeeperKeyFileName);
   rebuild(run, t::kFileName, t::kRecordLength, run.counts.tcodes, t::kAlpha, t::kKeyFileName);
 }
 

@@ -67,7 +67,7 @@ void write_new(cf::PrinterKind kind, const std::vector<cf::PrinterDefinition>& p
 void printer_pass(RunState&) {
   PlaceScope place(places::kConvPrinterFiles);
   announce(0, "CREATING ZELT PRINTER FILES.");
-  const std::vector<std::string> items = cu::read_items(cf::kCustomFile);
+  const std::vector<std::string> items = cu::read_items(cf::kCustomFileName);
   write_new(cf::PrinterKind::Report, report_printers(items));
   write_new(cf::PrinterKind::Statement, statement_printers(items));
 }

@@ -39,7 +39,7 @@ void statement_custom_pass(RunState&) {
   PlaceScope place(places::kConvStatementTexts);
   namespace cf = data::config;
   announce(0, "CONVERTING STATEMENT CUSTOMIZATION FILE.");
-  const std::string old_path = cf::kHeaderFile;
+  const std::string old_path = cf::kHeaderFileName;
   const std::string new_path = new_name(old_path);
   StreamReader in(old_path, data::v34::header::kRecordLength, 1, data::v34::header::kRecords);
   std::vector<std::string> old;

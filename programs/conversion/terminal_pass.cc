@@ -19,7 +19,7 @@ void terminal_pass(RunState&) {
   namespace t34 = data::v34::terminal;
   namespace cf = data::config;
   announce(1600, "CONVERTING TERMINAL FILE.");
-  const std::string old_path = cf::kTerminalFile;
+  const std::string old_path = cf::kTerminalFileName;
   const std::string new_path = new_name(old_path);
   std::int64_t terminals = 0;
   {

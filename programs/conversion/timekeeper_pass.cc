@@ -13,7 +13,7 @@ void timekeeper_pass(RunState& run) {
   PlaceScope place(places::kConvTimekeepers);
   namespace m = data::masters;
   namespace v = data::v34::timekeeper;
-  const MasterPass pass{m::kTimekeeperFile, m::kTimekeeperProductivityFile, v::kRecordLength,
+  const MasterPass pass{m::kTimekeeperFileName, m::kTimekeeperProductivityFileName, v::kRecordLength,
                         m::kTimekeeperLength, v::kText.width, "1", v::kFiguresOffset,
                         run.counts.timekeepers, kMaxTimekeeper, Row::Timekeeper};
   convert_master(run, pass, [&](std::int64_t r) { return totals_of(run.productivity.timekeeper, r); });

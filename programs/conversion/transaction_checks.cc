@@ -51,17 +51,17 @@ void check_transaction_files(const RunState& run) {
   require(run.data_file(std::string(data::fee::kFileName)), v::fee::kRecordLength, c.fees);
   require(run.data_file(std::string(data::cost::kFileName)), v::cost::kRecordLength, c.costs);
   require(run.data_file(data::tcode::kFileName), v::tcode::kRecordLength, c.tcodes);
-  require_table(c.timekeepers, kMaxTimekeeper, run.data_file(data::masters::kTimekeeperFile));
-  require(run.data_file(data::masters::kTimekeeperFile), v::timekeeper::kRecordLength, c.timekeepers);
-  require_table(c.categories, kMaxCategory, run.data_file(data::masters::kCategoryFile));
-  require(run.data_file(data::masters::kCategoryFile), v::category::kRecordLength, c.categories);
+  require_table(c.timekeepers, kMaxTimekeeper, run.data_file(data::masters::kTimekeeperFileName));
+  require(run.data_file(data::masters::kTimekeeperFileName), v::timekeeper::kRecordLength, c.timekeepers);
+  require_table(c.categories, kMaxCategory, run.data_file(data::masters::kCategoryFileName));
+  require(run.data_file(data::masters::kCategoryFileName), v::category::kRecordLength, c.categories);
   require(run.archive_file(std::string(data::archive::kFeeFileName)), v::archive::kRecordLength,
           c.fee_archive > 0 ? c.fee_archive + 1 : 0);
   require(run.archive_file(std::string(data::archive::kCostFileName)), v::archive::kRecordLength,
           c.cost_archive > 0 ? c.cost_archive + 1 : 0);
-  require(data::config::kHeaderFile, v::header::kRecordLength, v::header::kRecords);
-  require_counted(data::config::kTerminalFile, v::terminal::kRecordLength, v::terminal::kCount, true);
-  require_counted(run.data_file(data::config::kClientRateFile), v::client_rate::kRecordLength,
+  require(data::config::kHeaderFileName, v::header::kRecordLength, v::header::kRecords);
+  require_counted(data::config::kTerminalFileName, v::terminal::kRecordLength, v::terminal::kCount, true);
+  require_counted(run.data_file(data::config::kClientRateFileName), v::client_rate::kRecordLength,
                   v::client_rate::kCount, false);
 }
 

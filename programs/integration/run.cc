@@ -1,5 +1,6 @@
 #include "programs/integration/run.h"
 
+#include "datafiles/file_names.h"
 #include "datafiles/syslog.h"
 #include "datafiles/transactions.h"
 #include "foundation/dialogs.h"
@@ -34,7 +35,7 @@ Run make_run(const SharedState& s) {
   r.time_desc_file = data("znfdesc1.mvk");
   r.reject_file = station("zemerg", ".err");
   r.verification_file = station("zncerr", ".dta");
-  r.added_fee_list = r.data_path + data::added_fee::file_name(r.suffix);
+  r.added_fee_list = r.data_path + data::station_file_name(data::added_fee::kFileName, r.suffix);
   r.client_file = data("znclient.dta");
   r.client_key_file = data("znclient.key");
   r.name_key_file = data("znname.key");

@@ -1,8 +1,13 @@
 #include <algorithm>
 #include <string>
 
+#include "datafiles/client.h"
+#include "datafiles/config.h"
+#include "datafiles/file_names.h"
 #include "datafiles/masters.h"
 #include "datafiles/syslog.h"
+#include "datafiles/tcode.h"
+#include "datafiles/transactions.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
 #include "foundation/report_settings.h"
@@ -13,6 +18,7 @@
 #include "programs/maintenance/categories.h"
 #include "programs/maintenance/clearing.h"
 #include "programs/maintenance/forms.h"
+#include "programs/maintenance/glaccount.h"
 #include "programs/maintenance/job.h"
 #include "programs/maintenance/levels.h"
 #include "programs/maintenance/lists.h"
@@ -56,22 +62,23 @@ RecordFile open_counted(const std::string& path, int record_length, std::int64_t
 void prepare_names() {
   const SharedState& st = state();
   Job& j = job();
-  auto data = [&](const char* name) { return st.data_path + name; };
-  j.code_file = data("zntcode.dta");
-  j.code_key_file = data("zntcode.key");
-  j.timekeeper_file = data("znempl.dta");
-  j.timekeeper_prod_file = data("znemplpr.dta");
-  j.timekeeper_key_file = data("znempl.key");
-  j.category_file = data("zncat.dta");
-  j.category_prod_file = data("zncatpr.dta");
-  j.level_file = data("znlevel.dta");
-  j.client_file = data("znclient.dta");
-  j.client_key_file = data("znclient.key");
-  j.fee_file = data("znfee.dta");
-  j.cost_file = data("znexp.dta");
-  j.custom_file = "zecustom.dta";
-  j.account_key_file = st.ledger_path + "k4mstr.key";
-  j.account_file = st.ledger_path + "k4mstr1.dta";
+  using data::data_file;
+  namespace masters = data::masters;
+  j.code_file = data_file(data::tcode::kFileName);
+  j.code_key_file = data_file(data::tcode::kKeyFileName);
+  j.timekeeper_file = data_file(masters::kTimekeeperFileName);
+  j.timekeeper_prod_file = data_file(masters::kTimekeeperProductivityFileName);
+  j.timekeeper_key_file = data_file(masters::kTimekeeperKeyFileName);
+  j.category_file = data_file(masters::kCategoryFileName);
+  j.category_prod_file = data_file(masters::kCategoryProductivityFileName);
+  j.level_file = data_file(masters::kLevelFileName);
+  j.client_file = data_file(data::client::kFileName);
+  j.client_key_file = data_file(data::client::kKeyFileName);
+  j.fee_file = data_file(data::fee::kFileName);
+  j.cost_file = data_file(data::cost::kFileName);
+  j.custom_file = data::config::kCustomFileName;
+  j.account_key_file = data::file_in(st.ledger_path, account_file::kKeyFileName);
+  j.account_file = data::file_in(st.ledger_path, account_file::kFileName);
 }
 
 void set_reporting_year(const std::string& month_year, int begin_month) {

@@ -15,6 +15,7 @@
 #include "datafiles/keyindex.h"
 #include "datafiles/masters.h"
 #include "datafiles/syslog.h"
+#include "datafiles/tcode.h"
 #include "foundation/record_file.h"
 #include "tests/support/e2e.h"
 
@@ -46,8 +47,11 @@ class EdetcOffice {
   // Master files with these maxima (counts equal to them), current month
   // 03/25 and beginning month 1 unless changed.
   explicit EdetcOffice(data::syslog::Counters maxima = small_maxima()) {
-    for (const char* name : {"znempl.dta", "znemplpr.dta", "zncat.dta", "zncatpr.dta", "zntcode.dta",
-                             "zntcdesc.dta", "zncprod.dta", "zntprod.dta", "znlevel.dta"})
+    namespace m = data::masters;
+    for (const char* name : {m::kTimekeeperFileName, m::kTimekeeperProductivityFileName, m::kCategoryFileName,
+                             m::kCategoryProductivityFileName, data::tcode::kFileName, data::tcode::kDescFileName,
+                             data::syslog::kCategoryMatrixFileName, data::syslog::kCodeMatrixFileName,
+                             m::kLevelFileName})
       std::remove((data() + name).c_str());
     data::build::new_master_files(data(), {3, 25}, maxima);
     inst.env["ZELT_LPT1"] = inst.file("printer.out");

@@ -54,14 +54,14 @@ class Keepers : public ::testing::Test {
                                                    keeper(4, "NO INITIALS", "", '9'),
                                                    keeper(7, "GRACE GREEN", "GG", '1')});
     // Figures in every productivity record, so that freeing one shows.
-    for (int t = 1; t <= 8; ++t) office.write_record(masters::kTimekeeperProductivityFile, kProd, t, figures);
+    for (int t = 1; t <= 8; ++t) office.write_record(masters::kTimekeeperProductivityFileName, kProd, t, figures);
   }
-  std::string rec(int t) const { return office.record(masters::kTimekeeperFile, kKeeper, t); }
-  std::string prod(int t) const { return office.record(masters::kTimekeeperProductivityFile, kProd, t); }
+  std::string rec(int t) const { return office.record(masters::kTimekeeperFileName, kKeeper, t); }
+  std::string prod(int t) const { return office.record(masters::kTimekeeperProductivityFileName, kProd, t); }
   std::string files() const {
-    return office.data_bytes(masters::kTimekeeperFile) + office.data_bytes(masters::kTimekeeperProductivityFile);
+    return office.data_bytes(masters::kTimekeeperFileName) + office.data_bytes(masters::kTimekeeperProductivityFileName);
   }
-  std::vector<std::string> index() const { return office.index(masters::kTimekeeperKeyFile); }
+  std::vector<std::string> index() const { return office.index(masters::kTimekeeperKeyFileName); }
   RunResult run(const std::string& keys) const {
     RunResult r = office.job(1, keys);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -212,7 +212,7 @@ TEST_F(Keepers, DeletionIsRefusedWhileClientsOrFeesReferToTheTimekeeper) {
   for (const DeleteCase& c : cases) {
     SCOPED_TRACE(c.name);
     data::build::write_timekeepers(office.data(), {keeper(3, "CAROL CLARK", "CC", '4')});
-    office.write_record(masters::kTimekeeperProductivityFile, kProd, 3, figures);
+    office.write_record(masters::kTimekeeperProductivityFileName, kProd, 3, figures);
     data::build::write_clients(office.data(), c.clients);
     {
       data::BlockIndex key(office.data() + "znclient.key", data::KeyKind::Number);

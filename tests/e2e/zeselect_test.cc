@@ -305,7 +305,7 @@ TEST_F(SelectTest, ErrorsGoToTheTrapAndBackToTheMenu) {
       write_printers(kind, build::demo_printers(kind));
     if (c.missing != nullptr) std::remove(inst.file(c.missing).c_str());
     if (c.short_report > 0) {
-      const std::string path = inst.file(cfg::kReportPrinterFile);
+      const std::string path = inst.file(cfg::kReportPrinterFileName);
       write_file(path, read_file(path).substr(0, 262u * static_cast<unsigned>(c.short_report)));
     }
     // The menu's state as it hands it to zeselect, with the printers set.

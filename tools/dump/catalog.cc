@@ -97,18 +97,18 @@ std::vector<FileInfo> build_catalog() {
   auto add = [&](FileInfo f) { v.push_back(std::move(f)); };
 
   // Program directory.
-  add({cf::kCustomFile, Folder::Program, 0, Shape::Text, {}, {}});
-  add({cf::kTerminalFile, Folder::Program, cf::kTerminalLength, Shape::Records,
+  add({cf::kCustomFileName, Folder::Program, 0, Shape::Text, {}, {}});
+  add({cf::kTerminalFileName, Folder::Program, cf::kTerminalLength, Shape::Records,
        {{"terminal_count", cf::kTerminalCount}},
        {{"terminal_text_1", cf::kTerminalText1},
         {"terminal_flag", cf::kTerminalFlag},
         {"terminal_text_2", cf::kTerminalText2},
         {"printer_number_1", cf::kTerminalPrinter1},
         {"printer_number_2", cf::kTerminalPrinter2}}});
-  add({cf::kHeaderFile, Folder::Program, cf::kHeaderLength, Shape::Records, {},
+  add({cf::kHeaderFileName, Folder::Program, cf::kHeaderLength, Shape::Records, {},
        {{"text", cf::kHeaderText}, {"length", cf::kHeaderTextLength}}});
   {
-    FileInfo f{cf::kReportPrinterFile, Folder::Program, cf::report_printer::kLength, Shape::Records, {},
+    FileInfo f{cf::kReportPrinterFileName, Folder::Program, cf::report_printer::kLength, Shape::Records, {},
                {{"description", cf::report_printer::kDescription},
                 {"parallel_port", cf::report_printer::kPort},
                 {"network_flag", cf::report_printer::kNetworkFlag},
@@ -120,7 +120,7 @@ std::vector<FileInfo> build_catalog() {
     add(f);
   }
   {
-    FileInfo f{cf::kStatementPrinterFile, Folder::Program, cf::statement_printer::kLength, Shape::Records, {},
+    FileInfo f{cf::kStatementPrinterFileName, Folder::Program, cf::statement_printer::kLength, Shape::Records, {},
                {{"description", cf::statement_printer::kDescription},
                 {"network_flag", cf::statement_printer::kNetworkFlag},
                 {"network_printer", cf::statement_printer::kNetworkNumber},
@@ -251,7 +251,7 @@ std::vector<FileInfo> build_catalog() {
         {"amount_4", al::kAmount4},
         {"amount_5", al::kAmount5}}});
   {
-    FileInfo f{cf::kClientRateFile, Folder::Data, cf::kClientRateLength, Shape::Records, kCounterHeader8,
+    FileInfo f{cf::kClientRateFileName, Folder::Data, cf::kClientRateLength, Shape::Records, kCounterHeader8,
                {{"client_number", cf::kRateClient}}};
     for (int k = 1; k <= cf::kRateEntries; ++k) {
       f.fields.push_back({"timekeeper_" + std::to_string(k), cf::rate_timekeeper_field(k)});
@@ -284,20 +284,20 @@ std::vector<FileInfo> build_catalog() {
   add({tc::kKeyFileName, Folder::Data, ci::kRecordLength, Shape::Records, kCodeIndexHeader, kCodeIndexEntry});
 
   // Timekeepers, categories, levels, productivity.
-  add({m::kTimekeeperFile, Folder::Data, m::kTimekeeperLength, Shape::Records, {}, timekeeper_fields()});
-  add({m::kTimekeeperProductivityFile, Folder::Data, m::kProductivityLength, Shape::Records, {},
+  add({m::kTimekeeperFileName, Folder::Data, m::kTimekeeperLength, Shape::Records, {}, timekeeper_fields()});
+  add({m::kTimekeeperProductivityFileName, Folder::Data, m::kProductivityLength, Shape::Records, {},
        productivity_fields()});
-  add({m::kTimekeeperKeyFile, Folder::Data, ci::kRecordLength, Shape::Records, kCodeIndexHeader,
+  add({m::kTimekeeperKeyFileName, Folder::Data, ci::kRecordLength, Shape::Records, kCodeIndexHeader,
        kCodeIndexEntry});
-  add({m::kCategoryFile, Folder::Data, m::kCategoryLength, Shape::Records, {},
+  add({m::kCategoryFileName, Folder::Data, m::kCategoryLength, Shape::Records, {},
        {{"description", m::kDescription}}});
-  add({m::kCategoryProductivityFile, Folder::Data, m::kProductivityLength, Shape::Records, {},
+  add({m::kCategoryProductivityFileName, Folder::Data, m::kProductivityLength, Shape::Records, {},
        productivity_fields()});
-  add({m::kLevelFile, Folder::Data, m::kLevelLength, Shape::Records, {},
+  add({m::kLevelFileName, Folder::Data, m::kLevelLength, Shape::Records, {},
        {{"description", m::kLevelDescription}}});
-  add({sl::kCategoryMatrixFile, Folder::Data, sl::kMatrixRecordLength, Shape::Records, {},
+  add({sl::kCategoryMatrixFileName, Folder::Data, sl::kMatrixRecordLength, Shape::Records, {},
        {{"first", sl::kMatrixFirst}, {"second", sl::kMatrixSecond}}});
-  add({sl::kCodeMatrixFile, Folder::Data, sl::kMatrixRecordLength, Shape::Records, {},
+  add({sl::kCodeMatrixFileName, Folder::Data, sl::kMatrixRecordLength, Shape::Records, {},
        {{"first", sl::kMatrixFirst}, {"second", sl::kMatrixSecond}}});
 
   // Exchange files of the case-management product (present only while an
@@ -378,7 +378,7 @@ const FileInfo* find_file(const std::string& name) {
 Installation locate(const std::string& dir) {
   Installation inst;
   inst.program_dir = with_slash(dir.empty() ? "." : dir);
-  const cf::Customization custom = cf::read_customization(inst.program_dir + cf::kCustomFile);
+  const cf::Customization custom = cf::read_customization(inst.program_dir + cf::kCustomFileName);
   auto resolve = [&](const std::string& p) {
     if (!p.empty() && p[0] == '/') return p;
     return inst.program_dir + p;

@@ -82,18 +82,18 @@ class Checker {
 
   void check_program_files() {
     const std::string& dir = inst_.program_dir;
-    if (auto f = open(dir, cf::kReportPrinterFile, cf::report_printer::kLength); f && f->count() != 15)
-      fault(cf::kReportPrinterFile, 0, "", "holds " + std::to_string(f->count()) + " printer records, 15 expected");
-    if (auto f = open(dir, cf::kStatementPrinterFile, cf::statement_printer::kLength); f && f->count() != 15)
-      fault(cf::kStatementPrinterFile, 0, "",
+    if (auto f = open(dir, cf::kReportPrinterFileName, cf::report_printer::kLength); f && f->count() != 15)
+      fault(cf::kReportPrinterFileName, 0, "", "holds " + std::to_string(f->count()) + " printer records, 15 expected");
+    if (auto f = open(dir, cf::kStatementPrinterFileName, cf::statement_printer::kLength); f && f->count() != 15)
+      fault(cf::kStatementPrinterFileName, 0, "",
             "holds " + std::to_string(f->count()) + " printer records, 15 expected");
-    if (auto f = open(dir, cf::kHeaderFile, cf::kHeaderLength); f && f->count() != cf::kHeaderRecords)
-      fault(cf::kHeaderFile, 0, "",
+    if (auto f = open(dir, cf::kHeaderFileName, cf::kHeaderLength); f && f->count() != cf::kHeaderRecords)
+      fault(cf::kHeaderFileName, 0, "",
             "holds " + std::to_string(f->count()) + " records, " + std::to_string(cf::kHeaderRecords) + " expected");
-    if (auto f = open(dir, cf::kTerminalFile, cf::kTerminalLength); f && f->count() > 0) {
+    if (auto f = open(dir, cf::kTerminalFileName, cf::kTerminalLength); f && f->count() > 0) {
       const std::int64_t n = whole(f->read(1).number(cf::kTerminalCount));
       if (n + 1 != f->count())
-        fault(cf::kTerminalFile, 1, "terminal_count",
+        fault(cf::kTerminalFileName, 1, "terminal_count",
               "counts " + std::to_string(n) + " terminals but the file holds " + std::to_string(f->count() - 1));
     }
   }
@@ -127,9 +127,9 @@ class Checker {
     };
     const Master masters[] = {
         {"timekeeper_count", "timekeeper_max", counts_.timekeepers, counts_.max_timekeepers,
-         {{m::kTimekeeperFile, m::kTimekeeperLength}, {m::kTimekeeperProductivityFile, m::kProductivityLength}}},
+         {{m::kTimekeeperFileName, m::kTimekeeperLength}, {m::kTimekeeperProductivityFileName, m::kProductivityLength}}},
         {"category_count", "category_max", counts_.categories, counts_.max_categories,
-         {{m::kCategoryFile, m::kCategoryLength}, {m::kCategoryProductivityFile, m::kProductivityLength}}},
+         {{m::kCategoryFileName, m::kCategoryLength}, {m::kCategoryProductivityFileName, m::kProductivityLength}}},
         {"code_count", "code_max", counts_.codes, counts_.max_codes, {{tc::kFileName, tc::kRecordLength}}},
     };
     for (const Master& ms : masters) {
@@ -146,8 +146,8 @@ class Checker {
       fault(sl::kFileName, 4, "code_count", "is above " + std::to_string(tc::kHighestCode));
 
     // A matrix, where it is kept, covers every timekeeper and item.
-    const std::pair<const char*, std::int64_t> matrices[] = {{sl::kCategoryMatrixFile, counts_.categories},
-                                                             {sl::kCodeMatrixFile, counts_.codes}};
+    const std::pair<const char*, std::int64_t> matrices[] = {{sl::kCategoryMatrixFileName, counts_.categories},
+                                                             {sl::kCodeMatrixFileName, counts_.codes}};
     for (const auto& [name, items] : matrices) {
       if (!file_exists(data(name))) continue;
       RecordFile f(data(name), sl::kMatrixRecordLength, OpenMode::ReadOnly);
@@ -156,8 +156,8 @@ class Checker {
               "holds " + std::to_string(f.count()) + " records, fewer than " + std::to_string(counts_.timekeepers) +
                   " timekeepers x " + std::to_string(items) + " items");
     }
-    if (auto f = open(inst_.data_path, m::kLevelFile, m::kLevelLength); f && f->count() < m::kLevels)
-      fault(m::kLevelFile, 0, "", "holds " + std::to_string(f->count()) + " levels, 9 expected");
+    if (auto f = open(inst_.data_path, m::kLevelFileName, m::kLevelLength); f && f->count() < m::kLevels)
+      fault(m::kLevelFileName, 0, "", "holds " + std::to_string(f->count()) + " levels, 9 expected");
   }
 
   // ------------------------------------------------------------ code index
@@ -262,18 +262,18 @@ class Checker {
   }
 
   void check_timekeepers() {
-    if (!have_counts_ || !file_exists(data(m::kTimekeeperFile))) return;
-    RecordFile tk(data(m::kTimekeeperFile), m::kTimekeeperLength, OpenMode::ReadOnly);
+    if (!have_counts_ || !file_exists(data(m::kTimekeeperFileName))) return;
+    RecordFile tk(data(m::kTimekeeperFileName), m::kTimekeeperLength, OpenMode::ReadOnly);
     const std::int64_t count = std::min(counts_.timekeepers, tk.count());
     std::vector<data::CodeEntry> expected;
     for (std::int64_t t = 1; t <= count; ++t) {
       const Record rec = tk.read(t);
       if (m::is_free(rec)) continue;
       const char level = rec.raw(m::kLevel)[0];
-      if (level < '1' || level > '9') fault(m::kTimekeeperFile, t, "level", quoted(rec.raw(m::kLevel)) + " is not 1-9");
+      if (level < '1' || level > '9') fault(m::kTimekeeperFileName, t, "level", quoted(rec.raw(m::kLevel)) + " is not 1-9");
       if (rec.raw(m::kInitials) != "   ") expected.push_back({rec.raw(m::kInitials), t});
     }
-    check_code_index(m::kTimekeeperKeyFile, expected, "timekeepers", m::kTimekeeperFile, "initials");
+    check_code_index(m::kTimekeeperKeyFileName, expected, "timekeepers", m::kTimekeeperFileName, "initials");
   }
 
   // --------------------------------------------------------------- clients
@@ -669,14 +669,14 @@ class Checker {
   // ------------------------------------------------------- rates, archives
 
   void check_client_rates() {
-    auto rates = open(inst_.data_path, cf::kClientRateFile, cf::kClientRateLength);
+    auto rates = open(inst_.data_path, cf::kClientRateFileName, cf::kClientRateLength);
     if (!rates) return;
-    check_counted(cf::kClientRateFile, *rates, cf::kRateCount);
+    check_counted(cf::kClientRateFileName, *rates, cf::kRateCount);
     double prev = -1e300;
     for (std::int64_t r = 2; r <= rates->count(); ++r) {
       const double number = rates->read(r).number(cf::kRateClient);
       if (number < prev)
-        fault(cf::kClientRateFile, r, "client_number", num(number) + " is out of order after " + num(prev));
+        fault(cf::kClientRateFileName, r, "client_number", num(number) + " is out of order after " + num(prev));
       prev = number;
     }
   }

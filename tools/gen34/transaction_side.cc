@@ -155,7 +155,7 @@ void write_masters(Installation& inst) {
     m.figures = figures();
     tks.push_back(b::make_timekeeper(m));
   }
-  b::write_records(inst.data(data::masters::kTimekeeperFile), data::v34::timekeeper::kRecordLength, tks);
+  b::write_records(inst.data(data::masters::kTimekeeperFileName), data::v34::timekeeper::kRecordLength, tks);
   std::vector<Record> cats;
   for (int c = 1; c <= kCategories; ++c) {
     b::Master m;
@@ -163,7 +163,7 @@ void write_masters(Installation& inst) {
     m.figures = figures();
     cats.push_back(b::make_category(m));
   }
-  b::write_records(inst.data(data::masters::kCategoryFile), data::v34::category::kRecordLength, cats);
+  b::write_records(inst.data(data::masters::kCategoryFileName), data::v34::category::kRecordLength, cats);
   inst.log.timekeepers = inst.log.max_timekeepers = kTimekeepers;
   inst.log.categories = inst.log.max_categories = kCategories;
 }

@@ -92,9 +92,9 @@ void write_demo_masters(const Layout& l) {
   RecordFile codes(l.data_path + data::tcode::kFileName, data::tcode::kRecordLength, OpenMode::MustExist);
   data::write_code_index(l.data_path + data::tcode::kKeyFileName,
                          data::collect_codes(codes, counts.codes, data::tcode::kAlpha));
-  RecordFile keepers_file(l.data_path + data::masters::kTimekeeperFile, data::masters::kTimekeeperLength,
+  RecordFile keepers_file(l.data_path + data::masters::kTimekeeperFileName, data::masters::kTimekeeperLength,
                           OpenMode::MustExist);
-  data::write_code_index(l.data_path + data::masters::kTimekeeperKeyFile,
+  data::write_code_index(l.data_path + data::masters::kTimekeeperKeyFileName,
                          data::collect_codes(keepers_file, counts.timekeepers, data::masters::kInitials));
 }
 
@@ -252,9 +252,9 @@ void fill_demo(const Layout& l, const std::string& today) {
   // The ledger interface is on, with a small chart of accounts in the
   // program directory (the default ledger_path).
   ledger::write_account_files(l.program_dir, ledger::demo_accounts());
-  data::config::Customization custom = data::config::read_customization(l.program_dir + data::config::kCustomFile);
+  data::config::Customization custom = data::config::read_customization(l.program_dir + data::config::kCustomFileName);
   custom.set_item(data::config::kLedgerFlag, "Y");
-  data::config::write_customization(custom, l.program_dir + data::config::kCustomFile);
+  data::config::write_customization(custom, l.program_dir + data::config::kCustomFileName);
 }
 
 }  // namespace zelt::setup

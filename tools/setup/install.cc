@@ -13,9 +13,9 @@
 #include "datafiles/syslog.h"
 #include "datafiles/tcode.h"
 #include "datafiles/transactions.h"
-#include "foundation/startup.h"
 #include "foundation/error.h"
 #include "foundation/record_file.h"
+#include "foundation/startup.h"
 #include "foundation/text_file.h"
 #include "tools/setup/content.h"
 #include "tools/setup/setup.h"
@@ -36,7 +36,6 @@ std::string with_slash(std::string p) {
 
 // The station settings every work station starts from; the menu reads them
 // (zestnNN.dta beside it overrides them for station NN).
-constexpr const char* kStationFile = "zestation.dta";
 const char* kStationSettings =
     "# Station settings of every work station: name=value lines named like the\n"
     "# fields of the shared state.  A file zestnNN.dta beside this one overrides\n"
@@ -49,8 +48,8 @@ const char* kStationSettings =
     "statement_printer=1\n";
 
 // Every file the set-up writes, by folder.
-const char* const kProgramFiles[] = {cf::kCustomFile,        cf::kTerminalFile,          cf::kHeaderFile,
-                                     cf::kReportPrinterFile, cf::kStatementPrinterFile, kStationFile};
+const char* const kProgramFiles[] = {cf::kCustomFileName,        cf::kTerminalFileName,          cf::kHeaderFileName,
+                                     cf::kReportPrinterFileName, cf::kStatementPrinterFileName, cf::kStationSettingsFileName};
 
 std::vector<std::string> data_files() {
   return {sl::kFileName,
@@ -62,18 +61,18 @@ std::vector<std::string> data_files() {
           std::string(data::cost::kFileName),
           std::string(data::ledger::kFileName),
           std::string(data::allocation::kFileName),
-          cf::kClientRateFile,
+          cf::kClientRateFileName,
           tc::kFileName,
           tc::kDescFileName,
           tc::kKeyFileName,
-          m::kTimekeeperFile,
-          m::kTimekeeperProductivityFile,
-          m::kTimekeeperKeyFile,
-          m::kCategoryFile,
-          m::kCategoryProductivityFile,
-          m::kLevelFile,
-          sl::kCategoryMatrixFile,
-          sl::kCodeMatrixFile};
+          m::kTimekeeperFileName,
+          m::kTimekeeperProductivityFileName,
+          m::kTimekeeperKeyFileName,
+          m::kCategoryFileName,
+          m::kCategoryProductivityFileName,
+          m::kLevelFileName,
+          sl::kCategoryMatrixFileName,
+          sl::kCodeMatrixFileName};
 }
 
 void remove_if_present(const std::string& path) {
@@ -90,7 +89,7 @@ void make_folder(const std::string& path) {
 
 bool installation_exists(const std::string& dir) {
   const std::string d = with_slash(dir);
-  return file_exists(d + cf::kCustomFile) || file_exists(d + kDataFolder + sl::kFileName);
+  return file_exists(d + cf::kCustomFileName) || file_exists(d + kDataFolder + sl::kFileName);
 }
 
 Layout layout_of(const std::string& dir) {
@@ -106,7 +105,7 @@ void write_empty_installation(const Layout& l, const Options& opts) {
   const cf::Customization custom = data::build::customization(kDataFolder, 1, kArchiveFolder);
   data::build::write_config_files(l.program_dir, custom, opts.contents == Contents::Demo);
   {
-    TextFile station(l.program_dir + kStationFile, TextFile::Mode::Output);
+    TextFile station(l.program_dir + cf::kStationSettingsFileName, TextFile::Mode::Output);
     station.write(kStationSettings);
   }
 
@@ -125,7 +124,7 @@ void write_empty_installation(const Layout& l, const Options& opts) {
   // Transaction code descriptions and both code indexes: no entries yet.
   tc::DescriptionFile(l.data_path).write_header_count(0);
   data::write_code_index(l.data_path + tc::kKeyFileName, {});
-  data::write_code_index(l.data_path + m::kTimekeeperKeyFile, {});
+  data::write_code_index(l.data_path + m::kTimekeeperKeyFileName, {});
 
   // Clients, fees, costs, ledger and receipt allocations: no entries yet.
   data::build::write_empty_billing(l.data_path);
