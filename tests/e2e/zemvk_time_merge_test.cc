@@ -581,5 +581,17 @@ TEST_F(TimeMerge, WhatAStationThatDiesInTheMiddleOfAnAppendLeaves) {
   }
 }
 
+
+TEST_F(TimeMerge, NoExchangeFilesMergeNothingAndLeaveNoFilesBehind) {
+  ASSERT_FALSE(office.exchange_files_present());
+  auto r = office.merge("OK{ENTER}{SNAP}{ESC}");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.nth("zemvk").text_at(812, 40), "         0         0         0         0");
+  EXPECT_FALSE(office.exchange_files_present()) << "the files opening made are deleted";
+  EXPECT_FALSE(file_exists(office.data() + "zemerg01.err"));
+  EXPECT_TRUE(office.started().empty());
+  EXPECT_EQ(office.counters().fees, 0);
+}
+
 }  // namespace
 }  // namespace zelt::test
