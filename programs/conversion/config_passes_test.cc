@@ -111,6 +111,15 @@ TEST_F(PassTest, CustomizationIsWrittenAsSixLinesWithQuotedItems) {
   }
 }
 
+// The new file cannot be written: the 3.4 file stays whole in its place.
+TEST_F(PassTest, CustomizationThatCannotBeWrittenLeavesTheOldFile) {
+  b::write_customization("zecustom.dta", items34(51));
+  const std::string before = test::read_file("zecustom.dta");
+  ASSERT_EQ(::mkdir("zecustom.new", 0777), 0);
+  EXPECT_THROW(customization_pass(run_), Error);
+  EXPECT_EQ(test::read_file("zecustom.dta"), before);
+}
+
 class ClientRatePassTest : public PassTest {
  protected:
   void SetUp() override {

@@ -25,9 +25,10 @@ void convert_master(RunState& run, const MasterPass& pass,
 
   StreamReader in(old_path, pass.old_length, 1, pass.count);
   StreamWriter out(new_path, pass.new_length);
-  // The productivity file is new in 3.5: it is written whole before the
-  // master file it belongs to replaces the old one.
-  StreamWriter prod(prod_path, data::masters::kProductivityLength);
+  // The productivity file is new in 3.5: it is written whole and put in
+  // place before the master file it belongs to replaces the old one.
+  const std::string prod_new = new_name(prod_path);
+  StreamWriter prod(prod_new, data::masters::kProductivityLength);
   for (std::string_view old = in.next(); !old.empty(); old = in.next()) {
     const std::int64_t r = in.record();
     show_reading(pass.row, r);
@@ -38,8 +39,9 @@ void convert_master(RunState& run, const MasterPass& pass,
     show_writing(pass.row, r);
   }
   out.finish();
-  prod.finish(true);
+  prod.finish();
   finish_row(pass.row);
+  replace_file(prod_new, prod_path);
   replace_file(new_path, old_path);
 }
 

@@ -109,9 +109,8 @@ void StreamWriter::append(std::string_view rec) {
   std::memcpy(p, rec.data(), std::min(rec.size(), static_cast<std::size_t>(length_)));
 }
 
-void StreamWriter::finish(bool force) {
+void StreamWriter::finish() {
   drain();
-  if (force && ::fsync(fd_) != 0) fail_errno(errno, path_);
   if (::close(fd_) != 0) {
     fd_ = -1;
     fail_errno(errno, path_);

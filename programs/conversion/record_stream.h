@@ -57,9 +57,7 @@ class StreamWriter {
   // A place for the next record, `length` bytes, filled with blanks; it is
   // part of the file once the next append/reserve/finish call comes.
   char* reserve();
-  // `force`: also forces the file to the disk, for a file that no replacing
-  // rename will force.
-  void finish(bool force = false);
+  void finish();
   std::int64_t written() const { return written_; }
   const std::string& path() const { return path_; }
 
