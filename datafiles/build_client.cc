@@ -55,11 +55,19 @@ void write_clients(const std::string& data_path, std::vector<Record> clients) {
   std::vector<std::size_t> by_number(clients.size());
   std::iota(by_number.begin(), by_number.end(), 0);
   std::vector<std::size_t> by_name = by_number;
-  auto number = [&](std::size_t i) { return clients[i].number(client::kNumber); };
+  // The sort keys are taken from the records once, not at every comparison.
+  std::vector<double> numbers_of(clients.size());
+  std::vector<std::string> keys_of(clients.size());
+  for (std::size_t i = 0; i < clients.size(); ++i) {
+    numbers_of[i] = clients[i].number(client::kNumber);
+    keys_of[i] = clients[i].raw(client::kNameKey);
+  }
+  auto number = [&](std::size_t i) { return numbers_of[i]; };
   std::stable_sort(by_number.begin(), by_number.end(),
                    [&](std::size_t a, std::size_t b) { return number(a) < number(b); });
   std::stable_sort(by_name.begin(), by_name.end(), [&](std::size_t a, std::size_t b) {
-    std::string ka = clients[a].raw(client::kNameKey), kb = clients[b].raw(client::kNameKey);
+    const std::string& ka = keys_of[a];
+    const std::string& kb = keys_of[b];
     if (ka != kb) {
       return std::lexicographical_compare(ka.begin(), ka.end(), kb.begin(), kb.end(),
                                           [](char x, char y) {
@@ -73,7 +81,11 @@ void write_clients(const std::string& data_path, std::vector<Record> clients) {
   link(clients, by_name, client::kNextByName, client::kPreviousByName);
 
   ClientFile file(data_path + std::string(client::kFileName));
-  for (std::size_t i = 0; i < clients.size(); ++i) file.write(static_cast<std::int64_t>(i + 1), clients[i]);
+  {
+    SequentialWriter out(file.file(), 1);
+    for (const Record& r : clients) out.add(r);
+    out.finish();
+  }
 
   std::vector<BlockEntry> numbers, names;
   for (std::size_t i : by_number) {

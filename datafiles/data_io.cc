@@ -8,10 +8,11 @@
 namespace zelt::data {
 
 Record read_present(const RecordFile& f, std::int64_t n) {
-  if (n > f.count()) {
+  Record r;
+  if (!f.read_present(n, r)) {
     fail(kPastEnd, f.path() + ": record " + std::to_string(n) + " is past the end of the file");
   }
-  return f.read(n);
+  return r;
 }
 
 std::string counter_text(double value, int width) {

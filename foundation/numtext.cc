@@ -62,6 +62,23 @@ std::string number_to_text(double value, Precision precision) {
 // double nearest to the decimal text.  An exponent beyond the range of a
 // double gives an infinity, which no record field accepts (error 6).
 double text_to_number(std::string_view text) {
+  // The usual case first: blanks, an optional sign and up to 15 digits (a
+  // counter, a code, a record number) are a whole number read digit by digit.
+  {
+    std::size_t k = 0;
+    while (k < text.size() && text[k] == ' ') ++k;
+    bool negative = false;
+    if (k < text.size() && (text[k] == '-' || text[k] == '+')) negative = text[k++] == '-';
+    std::int64_t whole = 0;
+    int count = 0;
+    while (k < text.size() && text[k] >= '0' && text[k] <= '9' && count < 16) {
+      whole = whole * 10 + (text[k++] - '0');
+      ++count;
+    }
+    while (k < text.size() && text[k] == ' ') ++k;
+    if (count > 0 && count <= 15 && k == text.size())
+      return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+  }
   std::string num;
   std::size_t i = 0;
   auto skip_blanks = [&] {

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "foundation/error.h"
@@ -23,8 +26,10 @@ RecordFile::~RecordFile() { close(); }
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       length_(other.length_),
+      path_(std::move(other.path_)),
       network_disk_(other.network_disk_),
-      path_(std::move(other.path_)) {}
+      loaded_(std::exchange(other.loaded_, false)),
+      image_(std::move(other.image_)) {}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
@@ -33,6 +38,8 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     length_ = other.length_;
     network_disk_ = other.network_disk_;
     path_ = std::move(other.path_);
+    loaded_ = std::exchange(other.loaded_, false);
+    image_ = std::move(other.image_);
   }
   return *this;
 }
@@ -64,10 +71,14 @@ void RecordFile::close() {
     ::close(fd_);
   }
   fd_ = -1;
+  loaded_ = false;
+  image_.clear();
+  image_.shrink_to_fit();
 }
 
 std::int64_t RecordFile::size_bytes() const {
   if (fd_ < 0) fail(52, path_);
+  if (loaded_) return static_cast<std::int64_t>(image_.size());
   struct stat st;
   if (::fstat(fd_, &st) != 0) fail_errno(errno, path_);
   return st.st_size;
@@ -75,16 +86,21 @@ std::int64_t RecordFile::size_bytes() const {
 
 std::int64_t RecordFile::count() const { return size_bytes() / length_; }
 
-Record RecordFile::read(std::int64_t n) const {
+std::size_t RecordFile::read_bytes(std::int64_t n, char* buf) const {
   if (fd_ < 0) fail(52, path_);
   if (n < 1) fail(63, path_ + ": record " + std::to_string(n));
+  const auto length = static_cast<std::size_t>(length_);
+  const std::uint64_t at = static_cast<std::uint64_t>(n - 1) * length;
+  if (loaded_) {
+    if (at >= image_.size()) return 0;
+    const std::size_t got = std::min<std::size_t>(length, image_.size() - at);
+    std::memcpy(buf, image_.data() + at, got);
+    return got;
+  }
   return with_retry([&] {
-    // Missing bytes past the end of the file stay zero bytes.
-    std::string buf(static_cast<std::size_t>(length_), '\0');
     std::size_t done = 0;
-    const off_t at = static_cast<off_t>((n - 1) * length_);
-    while (done < buf.size()) {
-      ssize_t r = ::pread(fd_, buf.data() + done, buf.size() - done, at + static_cast<off_t>(done));
+    while (done < length) {
+      ssize_t r = ::pread(fd_, buf + done, length - done, static_cast<off_t>(at + done));
       if (r < 0) {
         if (errno == EINTR) continue;
         fail_errno(errno, path_);
@@ -92,20 +108,73 @@ Record RecordFile::read(std::int64_t n) const {
       if (r == 0) break;
       done += static_cast<std::size_t>(r);
     }
-    return Record(std::move(buf));
+    return done;
   });
 }
 
-void RecordFile::write(std::int64_t n, const Record& rec) {
+Record RecordFile::read(std::int64_t n) const {
+  // Missing bytes past the end of the file stay zero bytes.
+  std::string buf(static_cast<std::size_t>(length_ > 0 ? length_ : 0), '\0');
+  read_bytes(n, buf.data());
+  return Record(std::move(buf));
+}
+
+bool RecordFile::read_present(std::int64_t n, Record& out) const {
+  std::string buf(static_cast<std::size_t>(length_ > 0 ? length_ : 0), '\0');
+  if (read_bytes(n, buf.data()) < buf.size()) return false;
+  out = Record(std::move(buf));
+  return true;
+}
+
+void RecordFile::load() {
   if (fd_ < 0) fail(52, path_);
-  if (n < 1) fail(63, path_ + ": record " + std::to_string(n));
-  std::string buf = rec.bytes();
-  buf.resize(static_cast<std::size_t>(length_), ' ');
+  std::string image(static_cast<std::size_t>(size_bytes()), '\0');
   with_retry([&] {
     std::size_t done = 0;
-    const off_t at = static_cast<off_t>((n - 1) * length_);
-    while (done < buf.size()) {
-      ssize_t w = ::pwrite(fd_, buf.data() + done, buf.size() - done, at + static_cast<off_t>(done));
+    while (done < image.size()) {
+      ssize_t r = ::pread(fd_, image.data() + done, std::min<std::size_t>(image.size() - done, 1 << 24),
+                          static_cast<off_t>(done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        fail_errno(errno, path_);
+      }
+      if (r == 0) break;  // shorter than when it was measured
+      done += static_cast<std::size_t>(r);
+    }
+    image.resize(done);
+  });
+  image_ = std::move(image);
+  loaded_ = true;
+}
+
+void RecordFile::write(std::int64_t n, const Record& rec) {
+  const auto length = static_cast<std::size_t>(length_);
+  if (rec.size() == length) {
+    write_bytes(n, rec.bytes());
+    return;
+  }
+  std::string buf = rec.bytes();
+  buf.resize(length, ' ');
+  write_bytes(n, buf);
+}
+
+void RecordFile::extend_to(std::int64_t n, const Record& empty) {
+  const std::int64_t from = count() + 1;
+  if (from > n) return;
+  SequentialWriter out(*this, from);
+  for (std::int64_t i = from; i <= n; ++i) out.add(empty);
+  out.finish();
+}
+
+void RecordFile::write_bytes(std::int64_t first, std::string_view bytes) {
+  if (fd_ < 0) fail(52, path_);
+  if (loaded_) fail(75, path_ + ": loaded for reading");
+  if (first < 1) fail(63, path_ + ": record " + std::to_string(first));
+  with_retry([&] {
+    std::size_t done = 0;
+    const off_t at = static_cast<off_t>((first - 1) * length_);
+    while (done < bytes.size()) {
+      ssize_t w = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
       if (w < 0) {
         if (errno == EINTR) continue;
         fail_errno(errno, path_);
@@ -117,8 +186,35 @@ void RecordFile::write(std::int64_t n, const Record& rec) {
   if (network_disk_) note_written(fd_);
 }
 
-void RecordFile::extend_to(std::int64_t n, const Record& empty) {
-  for (std::int64_t i = count() + 1; i <= n; ++i) write(i, empty);
+SequentialWriter::SequentialWriter(RecordFile& f, std::int64_t first) : file_(f), first_(first) {}
+
+SequentialWriter::~SequentialWriter() {
+  try {
+    write_out();
+  } catch (const std::exception&) {
+    // finish() reports failures; a writer left by an error writes what it can.
+  }
+}
+
+void SequentialWriter::add(const Record& rec) { add(std::string_view(rec.bytes())); }
+
+void SequentialWriter::add(std::string_view bytes) {
+  const auto length = static_cast<std::size_t>(file_.record_length());
+  const std::size_t at = buf_.size();
+  buf_.append(bytes.substr(0, std::min(bytes.size(), length)));
+  buf_.resize(at + length, ' ');
+  ++pending_;
+  if (buf_.size() >= (1u << 20)) write_out();
+}
+
+void SequentialWriter::finish() { write_out(); }
+
+void SequentialWriter::write_out() {
+  if (pending_ == 0) return;
+  file_.write_bytes(first_, buf_);
+  first_ += pending_;
+  pending_ = 0;
+  buf_.clear();
 }
 
 void RecordFile::flush() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "foundation/record.h"
 
@@ -41,19 +42,63 @@ class RecordFile {
   // Record n (from 1).  Bytes past the end of the file read as zero bytes.
   // n < 1 is error 63.
   Record read(std::int64_t n) const;
+  // Record n into `out` when the file holds all of it; false (out
+  // unchanged) when the file ends before its last byte.  One read, no look
+  // at the file's length.
+  bool read_present(std::int64_t n, Record& out) const;
+
+  // Reads the whole file into memory with a few large reads; from then on
+  // read() and count() are served from memory (read-only files, for a job
+  // that reads every record, such as the installation check).
+  void load();
+  bool loaded() const { return loaded_; }
   // Writes rec (cut or space-padded to L) as record n; writing after the last
   // record extends the file.
   void write(std::int64_t n, const Record& rec);
-  // Writes records count()+1 .. n, each a copy of `empty`, in ascending order.
+  // Writes records count()+1 .. n, each a copy of `empty`, in ascending order
+  // (in batches).
   void extend_to(std::int64_t n, const Record& empty);
+  // Writes whole records from record `first` on in one write (bytes: a
+  // multiple of the record length).
+  void write_bytes(std::int64_t first, std::string_view bytes);
   // Forces the written records to the disk.
   void flush();
 
  private:
   int fd_ = -1;
   int length_ = 0;
-  bool network_disk_ = false;  // writes are noted for the system lock's release
   std::string path_;
+  bool network_disk_ = false;  // writes are noted for the system lock's release
+  bool loaded_ = false;
+  std::string image_;  // the whole file, once loaded
+  // Reads up to length_ bytes of record n into buf; the number read.
+  std::size_t read_bytes(std::int64_t n, char* buf) const;
+};
+
+// Writes records in ascending order from one record number on, in batches
+// of about a megabyte, each one pwrite: the way to write a file from its
+// start or to extend it.  finish() writes what is left (the destructor
+// writes it too, but cannot report a failure).
+class SequentialWriter {
+ public:
+  SequentialWriter(RecordFile& f, std::int64_t first);
+  ~SequentialWriter();
+  SequentialWriter(const SequentialWriter&) = delete;
+  SequentialWriter& operator=(const SequentialWriter&) = delete;
+
+  // Adds the next record (cut or space-padded to the record length).
+  void add(const Record& rec);
+  void add(std::string_view bytes);
+  // The record number the next add() writes.
+  std::int64_t next() const { return first_ + pending_; }
+  void finish();
+
+ private:
+  void write_out();
+  RecordFile& file_;
+  std::int64_t first_;    // record number of buf_'s first record
+  std::int64_t pending_ = 0;
+  std::string buf_;
 };
 
 bool file_exists(const std::string& path);

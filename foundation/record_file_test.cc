@@ -128,6 +128,45 @@ TEST_F(RecordFileTest, ReplaceFile) {
   EXPECT_EQ(file_bytes("m.dta"), "NEW");
 }
 
+// Records written in batches land where one write each would put them,
+// across the batch boundary and after records already there.
+TEST_F(RecordFileTest, SequentialWriterWritesInOrder) {
+  RecordFile f(path("s.dta"), 100);
+  f.write(1, Record(std::string("FIRST")));
+  const std::int64_t n = 25000;  // 2.5 MB: three batches
+  {
+    SequentialWriter out(f, 2);
+    for (std::int64_t r = 2; r <= n; ++r) out.add(Record(std::to_string(r)));
+    out.add(std::string(150, 'X'));  // cut to the record length
+    EXPECT_EQ(out.next(), n + 2);
+    out.finish();
+  }
+  EXPECT_EQ(f.count(), n + 1);
+  EXPECT_EQ(f.read(1).bytes(), "FIRST" + std::string(95, ' '));
+  for (std::int64_t r : {std::int64_t{2}, std::int64_t{10485}, std::int64_t{10486}, std::int64_t{20971}, n})
+    EXPECT_EQ(f.read(r).bytes(), std::to_string(r) + std::string(100 - std::to_string(r).size(), ' ')) << r;
+  EXPECT_EQ(f.read(n + 1).bytes(), std::string(100, 'X'));
+}
+
+TEST_F(RecordFileTest, ReadPresentAndLoadedFiles) {
+  put_file("p.dta", std::string(10, 'a') + std::string(10, 'b') + "ccc");
+  RecordFile f(path("p.dta"), 10, OpenMode::ReadOnly);
+  Record r;
+  EXPECT_TRUE(f.read_present(2, r));
+  EXPECT_EQ(r.bytes(), std::string(10, 'b'));
+  EXPECT_FALSE(f.read_present(3, r)) << "a partial last record is not there";
+  EXPECT_FALSE(f.read_present(9, r));
+  EXPECT_EQ(r.bytes(), std::string(10, 'b')) << "left as it was";
+
+  f.load();
+  put_file("p.dta", "changed after the load");
+  EXPECT_EQ(f.count(), 2);
+  EXPECT_EQ(f.read(1).bytes(), std::string(10, 'a'));
+  EXPECT_EQ(f.read(3).bytes(), "ccc" + std::string(7, '\0'));
+  EXPECT_TRUE(f.read_present(2, r));
+  EXPECT_FALSE(f.read_present(3, r));
+}
+
 TEST_F(RecordFileTest, MovedFileKeepsItsDescriptor) {
   RecordFile a(path("m.dta"), 2);
   a.write(1, Record(std::string("OK")));

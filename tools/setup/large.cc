@@ -62,6 +62,14 @@ void fill_large(const Layout& l, const std::string& today, std::int64_t clients,
   fee_recs.reserve(static_cast<std::size_t>(fees));
   std::vector<std::string> lines;
   std::vector<std::int64_t> last(recs.size() + 1, 0);
+  // Each client's category and fee count, taken from and put into its
+  // record once rather than at every fee.
+  std::vector<int> category_of(recs.size() + 1, 0);
+  std::vector<double> fee_count(recs.size() + 1, 0);
+  for (std::size_t i = 0; i < recs.size(); ++i) {
+    category_of[i + 1] = static_cast<int>(recs[i].number(c::kCategory));
+    fee_count[i + 1] = recs[i].number(c::kFeeCount);
+  }
   for (std::int64_t f = 1; f <= fees; ++f) {
     const std::int64_t r = 1 + static_cast<std::int64_t>(rnd.below(recs.size()));
     Record& client = recs[static_cast<std::size_t>(r - 1)];
@@ -73,7 +81,7 @@ void fill_large(const Layout& l, const std::string& today, std::int64_t clients,
     spec.hours = 25.0 * (1 + static_cast<double>(rnd.below(16)));
     spec.rate = k.rates[0];
     spec.amount = std::floor(spec.hours * spec.rate / 100.0 + 0.5);
-    spec.category = static_cast<int>(client.number(c::kCategory));
+    spec.category = category_of[static_cast<std::size_t>(r)];
     Record fee = b::make_fee(spec, client.number(c::kNumber));
     fee.set_number(data::fee::kClientRecord, static_cast<double>(r));
     if (f % 5 == 0) {
@@ -86,19 +94,31 @@ void fill_large(const Layout& l, const std::string& today, std::int64_t clients,
       fee_recs[static_cast<std::size_t>(last[r] - 1)].set_number(data::fee::kNext, static_cast<double>(f));
     last[r] = f;
     client.set_number(c::kLastFee, static_cast<double>(f));
-    client.set_number(c::kFeeCount, client.number(c::kFeeCount) + 1);
+    fee_count[static_cast<std::size_t>(r)] += 1;
     fee_recs.push_back(std::move(fee));
   }
-  b::write_clients(l.data_path, recs);
+  for (std::int64_t r = 1; r <= static_cast<std::int64_t>(recs.size()); ++r)
+    if (last[static_cast<std::size_t>(r)] != 0)  // a client without fees keeps its field as made
+      recs[static_cast<std::size_t>(r - 1)].set_number(c::kFeeCount, fee_count[static_cast<std::size_t>(r)]);
+  b::write_clients(l.data_path, std::move(recs));
 
   RecordFile fee_file(l.data_path + std::string(data::fee::kFileName), data::fee::kRecordLength);
-  for (std::size_t i = 0; i < fee_recs.size(); ++i) fee_file.write(static_cast<std::int64_t>(i + 1), fee_recs[i]);
+  {
+    SequentialWriter out(fee_file, 1);
+    for (const Record& fee : fee_recs) out.add(fee);
+    out.finish();
+  }
+  fee_recs = {};
   RecordFile desc(l.data_path + std::string(data::fee_description::kFileName), data::fee_description::kRecordLength);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  {
+    SequentialWriter out(desc, 1);
     Record line(data::fee_description::kRecordLength);
-    line.set_text(data::fee_description::kText, lines[i]);
     line.set_number(data::fee_description::kNext, 0);
-    desc.write(static_cast<std::int64_t>(i + 1), line);
+    for (const std::string& text : lines) {
+      line.set_text(data::fee_description::kText, text);
+      out.add(line);
+    }
+    out.finish();
   }
   data::BlockIndex key(l.data_path + std::string(c::kKeyFileName), data::KeyKind::Number);
   data::ClientCounters counters = data::read_counters(key);
