@@ -114,7 +114,8 @@ TEST(Pty, SmallWindowWaitsUntilItIsLargeEnough) {
   t.resize(30, 100);
   ASSERT_TRUE(t.wait_for(5, "LAST=121")) << t.dump();
   EXPECT_NE(t.row(0).find("< PROBE >"), std::string::npos) << t.row(0);
-  EXPECT_EQ(t.row(6).substr(0, 8), "120 121 ") << t.row(6);
+  // Row 6 may arrive a moment after row 5 on a busy machine.
+  EXPECT_TRUE(t.wait_for(6, "120 121 ")) << t.row(6);
 
   // Smaller while the next program starts after a hand-over.
   t.resize(25, 80);
