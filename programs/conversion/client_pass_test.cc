@@ -112,5 +112,15 @@ TEST(ClientPass, TwoCharacterNumbersWidenWithALeadingZero) {
   for (const auto& [two, three] : cases) EXPECT_EQ(zero_widened(two), three) << "'" << two << "'";
 }
 
+TEST(ClientPass, PointersAreTheBytesOfTheirNumbers) {
+  for (std::int64_t n : {INT64_C(0), INT64_C(1), INT64_C(2), INT64_C(3), INT64_C(255), INT64_C(256), INT64_C(1000),
+                         INT64_C(123457), INT64_C(2147483649), (INT64_C(1) << 52) + 1}) {
+    Record a(16, ' '), b(16, ' ');
+    set_pointer(a, Field{4, 8, Kind::Double}, n);
+    b.set_number(Field{4, 8, Kind::Double}, static_cast<double>(n));
+    EXPECT_EQ(a.bytes(), b.bytes()) << n;
+  }
+}
+
 }  // namespace
 }  // namespace zelt::conv

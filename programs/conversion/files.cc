@@ -53,6 +53,19 @@ void copy_number(Record& to, const Field& to_field, const Record& from, const Fi
   }
 }
 
+void set_pointer(Record& to, const Field& field, std::int64_t n) {
+  char* dst = to.bytes().data() + field.offset;
+  if (n <= 0 || n >= (INT64_C(1) << 53)) {
+    to.set_number(field, static_cast<double>(n));
+    return;
+  }
+  int bits = 64 - __builtin_clzll(static_cast<unsigned long long>(n));
+  const std::uint64_t m = static_cast<std::uint64_t>(n) << (56 - bits);
+  for (int i = 0; i < 6; ++i) dst[i] = static_cast<char>((m >> (8 * i)) & 0xFF);
+  dst[6] = static_cast<char>((m >> 48) & 0x7F);
+  dst[7] = static_cast<char>(128 + bits);
+}
+
 std::string zero_widened(const std::string& two) {
   if (two.size() == 2 && two[0] == ' ' && two[1] >= '0' && two[1] <= '9') return std::string("00") + two[1];
   return "0" + two;

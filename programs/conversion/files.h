@@ -43,6 +43,11 @@ std::string zero_widened(const std::string& two);
 // stand, or zero bytes for a zero (an exponent byte of 0).
 void copy_number(Record& to, const Field& to_field, const Record& from, const Field& from_field);
 
+// Sets a Double pointer field to the record number n (0 or above, below
+// 2^53): the same bytes as Record::set_number, built straight from the
+// whole number.
+void set_pointer(Record& to, const Field& field, std::int64_t n);
+
 // Bounds a walk along a chain of one file: at most `limit` steps (the
 // number of records the file holds), so a chain that loops ends with
 // error 62 instead of running for ever.

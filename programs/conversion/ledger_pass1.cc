@@ -125,6 +125,7 @@ void ledger_pass1(RunState& run) {
     client_walk.step(r);
     Record client = clients.read(r);
     const double number = client.number(c35::kNumber);
+    const std::string number_bytes = client.slice(c35::kNumber.offset, 8);
     std::int64_t s = 0;
     double p = 0;
     std::int64_t e = entry_pointer(old_clients.read(r).number(data::v34::client::kFirstLedger),
@@ -134,11 +135,11 @@ void ledger_pass1(RunState& run) {
     const auto link_and_write = [&](Record& entry) {
       ++w;
       const bool first = client.number(c35::kFirstLedger) == 0;
-      entry.set_number(n35::kPrevious, first ? 0.0 : static_cast<double>(w));
-      if (first) client.set_number(c35::kFirstLedger, static_cast<double>(w + 1));
-      client.set_number(c35::kLastLedger, static_cast<double>(w + 1));
-      entry.set_number(n35::kNext, static_cast<double>(w + 2));
-      entry.set_number(n35::kReserved, 0);
+      set_pointer(entry, n35::kPrevious, first ? 0 : w);
+      if (first) set_pointer(client, c35::kFirstLedger, w + 1);
+      set_pointer(client, c35::kLastLedger, w + 1);
+      set_pointer(entry, n35::kNext, w + 2);
+      set_pointer(entry, n35::kReserved, 0);
       out.write(w + 1, entry);
       show_writing(Row::Ledger, w);
     };
@@ -148,7 +149,7 @@ void ledger_pass1(RunState& run) {
       entry_walk.step(e);
       const Record old = old_ledger.read(e);
       show_reading(Row::Ledger, ++read);
-      if (old.number(o34::kClientNumber) != number) {
+      if (old.slice(o34::kClientNumber.offset, 8) != number_bytes && old.number(o34::kClientNumber) != number) {
         fail(150, old_path + " record " + std::to_string(e) + " belongs to client " +
                       number_to_text(old.number(o34::kClientNumber), Precision::Double) +
                       ", not to client " + number_to_text(number, Precision::Double));

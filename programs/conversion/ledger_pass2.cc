@@ -47,7 +47,9 @@ constexpr GroupFields kFeeGroup{n35::kFeeAmount, n35::kOpenFee, n35::kFeeTax, n3
 constexpr GroupFields kExpenseGroup{n35::kExpenseAmount, n35::kOpenExpense, n35::kExpenseTax, n35::kOpenExpenseTax};
 constexpr GroupFields kAdvanceGroup{n35::kAdvanceAmount, n35::kOpenAdvance, n35::kAdvanceTax, n35::kOpenAdvanceTax};
 
+// A balance of 0 leaves the entry as it is (the first rule of allocate).
 void allocate_to(double& b, Record& e, const GroupFields& f) {
+  if (b == 0) return;
   Group g{e.number(f.amount), e.number(f.open), e.number(f.tax), e.number(f.open_tax)};
   allocate(b, g, true);
   e.set_number(f.open, g.open);
@@ -55,6 +57,7 @@ void allocate_to(double& b, Record& e, const GroupFields& f) {
 }
 
 void allocate_third(double& b, Record& e) {
+  if (b == 0) return;
   Group g{e.number(n35::kThirdAmount), e.number(n35::kOpenThird), 0, 0};
   allocate(b, g, false);
   e.set_number(n35::kOpenThird, g.open);
@@ -144,6 +147,7 @@ void ledger_pass2(RunState& run) {
     Record client = clients.read(r);
     const Record old = old_clients.read(r);
     const double number = client.number(c35::kNumber);
+    const std::string number_bytes = client.slice(c35::kNumber.offset, 8);
     double f = old.number(o34::kFeeBalance);
     double c = old.number(o34::kCostBalance);
     double t = old.number(o34::kThirdBalance);
@@ -162,7 +166,7 @@ void ledger_pass2(RunState& run) {
         walk.step(p);
         if (p == 1) fail(62, client_path + " record " + std::to_string(r) + ": ledger chain leads to the header");
         Record e = entries_in.read(p);
-        if (e.number(n35::kClientNumber) != number) {
+        if (e.slice(n35::kClientNumber.offset, 8) != number_bytes && e.number(n35::kClientNumber) != number) {
           fail(151, ledger_path + " record " + std::to_string(p) + " belongs to client " +
                         number_to_text(e.number(n35::kClientNumber), Precision::Double) + ", not to client " +
                         number_to_text(number, Precision::Double));
@@ -212,13 +216,13 @@ void ledger_pass2(RunState& run) {
       const std::int64_t at = l + added + 1;
       e.put(n35::kStatementNumber.offset, latest);
       const double last = client.number(c35::kLastLedger);
-      e.set_number(n35::kPrevious, last);
+      set_pointer(e, n35::kPrevious, static_cast<std::int64_t>(last));
       if (client.number(c35::kFirstLedger) == 0) {
-        client.set_number(c35::kFirstLedger, static_cast<double>(at));
+        set_pointer(client, c35::kFirstLedger, at);
       } else if (!chain.empty() && chain.back().record == static_cast<std::int64_t>(last)) {
-        chain.back().bytes.set_number(n35::kNext, static_cast<double>(at));
+        set_pointer(chain.back().bytes, n35::kNext, at);
       }
-      client.set_number(c35::kLastLedger, static_cast<double>(at));
+      set_pointer(client, c35::kLastLedger, at);
       chain.push_back({at, std::move(e)});
       show_writing(Row::Ledger, ++visited);
     };
