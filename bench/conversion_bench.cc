@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -174,26 +175,37 @@ void BM_ConvertLargeInstallation(benchmark::State& state) {
   const double gigabytes = static_cast<double>(tree_bytes(large)) / 1e9;
 
   for (auto _ : state) {
-    fs::remove_all(root + "/copy");
-    fs::remove_all(root + "/copy2");
-    // The floor: cp of the same files on the same disk, then the same with
-    // the copies forced to the disk (the conversion forces every new file
-    // before it takes the old name).
-    const double cp = run({"cp", "-r", large, root + "/copy"}, root, "", {});
-    const double cp_sync = cp + run({"sync", "-f", root + "/copy"}, root, "", {});
-    run({"cp", "-r", large, root + "/copy2"}, root, "", {});
-    run({"sync", "-f", root + "/copy2"}, root, "", {});
-
-    long rss_small = 0, rss_large = 0;
+    // Rounds of: cp of the same files on the same disk (the floor), the
+    // copies forced to the disk (the conversion forces every new file
+    // before it takes the old name), then zeconv35 over that copy.  The
+    // machine may be shared: the best round of each is compared, and every
+    // round is shown.
+    constexpr int kRounds = 3;
+    double cp = 1e9, cp_sync = 1e9, conv = 1e9;
+    long rss_large = 0, rss_small = 0;
+    std::printf("\ninstallation %.2f GB\n", gigabytes);
+    for (int k = 0; k < kRounds; ++k) {
+      const std::string copy = root + "/copy";
+      fs::remove_all(copy);
+      const double c = run({"cp", "-r", large, copy}, root, "", {});
+      const double cs = c + run({"sync", "-f", copy}, root, "", {});
+      long rss = 0;
+      const double v = convert(copy, &rss);
+      std::printf("round %d: cp -r %.2f s, cp -r + sync %.2f s, zeconv35 %.2f s\n", k + 1, c, cs, v);
+      cp = std::min(cp, c);
+      cp_sync = std::min(cp_sync, cs);
+      conv = std::min(conv, v);
+      rss_large = std::max(rss_large, rss);
+    }
     convert(small, &rss_small);
-    const double conv = convert(root + "/copy", &rss_large);
     state.SetIterationTime(conv);
 
+    fs::remove_all(root + "/copy");
+    run({"cp", "-r", large, root + "/copy2"}, root, "", {});
+    run({"sync", "-f", root + "/copy2"}, root, "", {});
     const std::vector<Step> steps = timed_passes(root + "/copy2");
-    std::printf("\ninstallation %.2f GB\n", gigabytes);
-    std::printf("zeconv35        %7.2f s\n", conv);
-    std::printf("cp -r           %7.2f s   ratio %.2f\n", cp, conv / cp);
-    std::printf("cp -r + sync    %7.2f s   ratio %.2f\n", cp_sync, conv / cp_sync);
+    std::printf("best of %d: zeconv35 %.2f s, cp -r %.2f s (ratio %.2f), cp -r + sync %.2f s (ratio %.2f)\n",
+                kRounds, conv, cp, conv / cp, cp_sync, conv / cp_sync);
     std::printf("peak memory     %7ld kB (large)   %ld kB (small, 12 clients)\n", rss_large, rss_small);
     std::printf("in process, by step:\n");
     double total = 0;
