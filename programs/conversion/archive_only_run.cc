@@ -24,39 +24,6 @@
 namespace zelt::conv {
 namespace {
 
-void draw_introduction() {
-  term::Screen& sc = term::screen();
-  sc.clear();
-  sc.draw_box("< ZELT Conversion Program Version 3.5 >", 100);
-  sc.normal();
-  sc.position(400);
-  sc.write("You have selected to convert JUST the ARCHIVE data.  The Fee and Cost/Payment");
-  sc.end_line();
-  sc.write("archive files are assumed to be in the current dirrectory.");
-  sc.position(700);
-  sc.normal_blink();
-  sc.write("WARNING");
-  sc.normal();
-  sc.write(" - It is important to backup your archive data files (znfarch.dta");
-  sc.end_line();
-  for (const char* line : {"and zncarch.dta) prior to running this program.",
-                           "If the conversion process is interrupted for any reason, it will",
-                           "be necessary to restore your files and rerun this program."}) {
-    sc.position(sc.row() * 100 + 10);
-    sc.write(line);
-    sc.end_line();
-  }
-  sc.end_line();
-  sc.position(sc.row() * 100 + 10);
-  sc.normal_blink();
-  sc.write("NOTE:");
-  sc.normal();
-  sc.write(" Do not use your current backup disks!  Backup using new disks.");
-  sc.bell();
-  sc.end_line();
-  sc.end_line();
-}
-
 void message(int position, const char* text) {
   term::Screen& sc = term::screen();
   sc.highlight();
@@ -108,7 +75,11 @@ std::int64_t archive_count(const std::string& name) {
 
 void archive_only_run(RunState& run) {
   run.archive_only = true;
-  draw_introduction();
+  draw_introduction_screen(
+      "You have selected to convert JUST the ARCHIVE data.  The Fee and Cost/Payment",
+      "archive files are assumed to be in the current dirrectory.",
+      " - It is important to backup your archive data files (znfarch.dta",
+      "and zncarch.dta) prior to running this program.");
   if (!backed_up()) return;
   {
     PlaceScope place(places::kConvArchiveOnly);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "programs/conversion/run_state.h"
@@ -28,6 +29,12 @@ std::string answer_upper(std::string text);
 // true when all 15 could be opened (they are then closed and deleted).
 // A failure for want of file handles or of access sets run.stop_flag.
 bool open_files_test(RunState& run);
+
+// The introductory screen of both runs: title box, the two lines at row 4,
+// "WARNING" blinking at row 7 followed by `warning`, `first_indented` and
+// the two lines on restoring the files at column 11, "NOTE:" and the bell.
+void draw_introduction_screen(std::string_view line4, std::string_view line5, std::string_view warning,
+                              std::string_view first_indented);
 
 // Steps 4-5: the introductory screen and the prompts; false when the run
 // ends there (escape, or "N" at prompt 1).

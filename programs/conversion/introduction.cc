@@ -13,39 +13,6 @@ namespace {
 constexpr int kAbortRowPrompt1 = 1900;
 constexpr int kAbortRowLater = 2200;
 
-void draw_introduction() {
-  term::Screen& sc = term::screen();
-  sc.clear();
-  sc.draw_box("< ZELT Conversion Program Version 3.5 >", 100);
-  sc.normal();
-  sc.position(400);
-  sc.write("This program converts ZELT Version 3.4.x data files to ZELT Version 3.5.");
-  sc.end_line();
-  sc.write("This program must be succesfully run before you can use ZELT Version 3.5.");
-  sc.position(700);
-  sc.normal_blink();
-  sc.write("WARNING");
-  sc.normal();
-  sc.write(" - It is important to back up your data files, program files and");
-  sc.end_line();
-  for (const char* line : {"configuration files prior to running this program.",
-                           "If the conversion process is interrupted for any reason, it will",
-                           "be necessary to restore your files and rerun this program."}) {
-    sc.position(sc.row() * 100 + 10);
-    sc.write(line);
-    sc.end_line();
-  }
-  sc.end_line();
-  sc.position(sc.row() * 100 + 10);
-  sc.normal_blink();
-  sc.write("NOTE:");
-  sc.normal();
-  sc.write(" Do not use your current backup disks!  Backup using new disks.");
-  sc.bell();
-  sc.end_line();
-  sc.end_line();
-}
-
 // One field of the prompts.  Returns the edit result; the answer of an
 // upper-cased field is shown again in upper case.
 term::EditResult ask(int position, const std::string& type, double width, const std::string& initial,
@@ -86,6 +53,39 @@ void aborted(int position) {
 
 }  // namespace
 
+void draw_introduction_screen(std::string_view line4, std::string_view line5, std::string_view warning,
+                              std::string_view first_indented) {
+  term::Screen& sc = term::screen();
+  sc.clear();
+  sc.draw_box("< ZELT Conversion Program Version 3.5 >", 100);
+  sc.normal();
+  sc.position(400);
+  sc.write(line4);
+  sc.end_line();
+  sc.write(line5);
+  sc.position(700);
+  sc.normal_blink();
+  sc.write("WARNING");
+  sc.normal();
+  sc.write(warning);
+  sc.end_line();
+  for (std::string_view line : {first_indented, std::string_view("If the conversion process is interrupted for any reason, it will"),
+                                std::string_view("be necessary to restore your files and rerun this program.")}) {
+    sc.position(sc.row() * 100 + 10);
+    sc.write(line);
+    sc.end_line();
+  }
+  sc.end_line();
+  sc.position(sc.row() * 100 + 10);
+  sc.normal_blink();
+  sc.write("NOTE:");
+  sc.normal();
+  sc.write(" Do not use your current backup disks!  Backup using new disks.");
+  sc.bell();
+  sc.end_line();
+  sc.end_line();
+}
+
 std::string answer_upper(std::string text) {
   for (char& c : text) {
     if (static_cast<unsigned char>(c) > 96) c = static_cast<char>(static_cast<unsigned char>(c) - 32);
@@ -95,7 +95,10 @@ std::string answer_upper(std::string text) {
 
 bool introduction(RunState& run) {
   term::Screen& sc = term::screen();
-  draw_introduction();
+  draw_introduction_screen("This program converts ZELT Version 3.4.x data files to ZELT Version 3.5.",
+                           "This program must be succesfully run before you can use ZELT Version 3.5.",
+                           " - It is important to back up your data files, program files and",
+                           "configuration files prior to running this program.");
   int prompt = 1;
   for (;;) {
     switch (prompt) {
