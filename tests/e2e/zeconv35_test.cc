@@ -74,6 +74,14 @@ TEST_F(Conversion, AnyOtherArgumentShowsTheUsage) {
   }
 }
 
+TEST_F(Conversion, MinusAInEitherCaseConvertsTheArchivesOnly) {
+  for (const char* arg : {"-A", "-a"}) {
+    RunResult r = convert("{SNAP}{ESC}", {arg});
+    EXPECT_EQ(r.status, 0) << arg << r.err;
+    EXPECT_TRUE(r.nth("zeconv35").contains("You have selected to convert JUST the ARCHIVE data.")) << arg;
+  }
+}
+
 TEST_F(Conversion, IntroductionAndFirstPrompt) {
   const std::vector<std::string> before = data_bytes();
   RunResult r = convert("{SNAP}{ESC}");
