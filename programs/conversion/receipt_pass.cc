@@ -66,23 +66,39 @@ void receipt_allocation_pass(RunState& run) {
   rec.put(0, entry);
   out.write(1, rec);
 
-  std::int64_t read = 0;
+  // Each client's chain from its first allocation (offset 658): fn(entry)
+  // for every entry, the pointers checked and the walk bounded; returns the
+  // last entry.
+  auto walk_chain = [&](std::string_view client, std::int64_t client_record, const std::string& file,
+                        const auto& fn) {
+    ChainWalk walk(file, count);
+    std::int64_t p = checked_pointer(double_at(client, cl::kFirstAllocation), count, client_file.path(),
+                                     client_record);
+    std::int64_t last = 0;
+    while (p != 0) {
+      walk.step(p + 1);
+      last = p;
+      p = fn(p);
+    }
+    return last;
+  };
   std::string block;
-  for (std::int64_t first = 1; first <= clients; first += kClientBlock) {
-    const std::int64_t n = std::min(kClientBlock, clients - first + 1);
-    block.resize(static_cast<std::size_t>(n * cl::kRecordLength));
-    client_file.read(first, block);
-    bool changed = false;
+  auto for_each_block = [&](const auto& fn) {
+    for (std::int64_t first = 1; first <= clients; first += kClientBlock) {
+      const std::int64_t n = std::min(kClientBlock, clients - first + 1);
+      block.resize(static_cast<std::size_t>(n * cl::kRecordLength));
+      client_file.read(first, block);
+      fn(first, n);
+    }
+  };
+
+  // The entries, converted along the chains into the new file, which then
+  // takes the old name.
+  std::int64_t read = 0;
+  for_each_block([&](std::int64_t first, std::int64_t n) {
     for (std::int64_t i = 0; i < n; ++i) {
-      char* client = block.data() + i * cl::kRecordLength;
-      std::string_view cview(client, cl::kRecordLength);
-      const std::int64_t client_record = first + i;
-      ChainWalk walk(old_path, count);
-      std::int64_t p = checked_pointer(double_at(cview, cl::kFirstAllocation), count,
-                                       client_file.path(), client_record);
-      std::int64_t last = 0;
-      while (p != 0) {
-        walk.step(p + 1);
+      std::string_view client(block.data() + i * cl::kRecordLength, cl::kRecordLength);
+      walk_chain(client, first + i, old_path, [&](std::int64_t p) {
         show_reading(Row::Receipt, ++read);
         entry = old.read(p + 1).bytes();
         std::string_view ev(entry);
@@ -93,9 +109,27 @@ void receipt_allocation_pass(RunState& run) {
         put(r, a35::kAmount3.offset, std::string(24, '\0'));
         out.write(p + 1, rec);
         show_writing(Row::Receipt, read);
-        last = p;
-        p = checked_pointer(double_at(ev, a34::kNext), count, old_path, p + 1);
-      }
+        return checked_pointer(double_at(ev, a34::kNext), count, old_path, p + 1);
+      });
+    }
+  });
+  out.close();
+  // Entries that no chain reaches are not converted; the file still holds
+  // every entry its header counts (those read as zero bytes).
+  BlockFile(new_path, a35::kRecordLength, false).resize(count + 1);
+  replace_file(new_path, old_path);
+
+  // Then the clients' last allocations, so that no client names an entry
+  // of the new file before that file is in place.
+  ChainReader converted(old_path, a35::kRecordLength);
+  for_each_block([&](std::int64_t first, std::int64_t n) {
+    bool changed = false;
+    for (std::int64_t i = 0; i < n; ++i) {
+      char* client = block.data() + i * cl::kRecordLength;
+      const std::int64_t last =
+          walk_chain(std::string_view(client, cl::kRecordLength), first + i, old_path, [&](std::int64_t p) {
+            return checked_pointer(converted.read(p + 1).number(a35::kNext), count, old_path, p + 1);
+          });
       if (last != 0) {
         const auto bytes = mbf::encode_double(static_cast<double>(last));
         std::copy(bytes.begin(), bytes.end(), client + cl::kLastAllocation.offset);
@@ -103,14 +137,9 @@ void receipt_allocation_pass(RunState& run) {
       }
     }
     if (changed) client_file.write(first, block);
-  }
-  out.close();
-  // Entries that no chain reaches are not converted; the file still holds
-  // every entry its header counts (those read as zero bytes).
-  BlockFile(new_path, a35::kRecordLength, false).resize(count + 1);
+  });
   client_file.finish();
   finish_row(Row::Receipt);
-  replace_file(new_path, old_path);
 }
 
 }  // namespace zelt::conv
