@@ -162,7 +162,7 @@ void BM_Transfer(benchmark::State& state) {
   double job = 0, floor = 0;
   for (auto _ : state) {
     job = seconds_of([] {
-      if (run(office(), "zelt3", {}, "8{ENTER}2OK{ENTER}OK{ENTER}0{ENTER}Y") != 0) std::abort();
+      if (run(office(), "zelt3", {}, "8{ENTER}2OK{ENTER}OK{ENTER}0{ENTER}Y{ENTER}") != 0) std::abort();
     });
     floor = cat_clients();
     state.SetIterationTime(job);
@@ -182,7 +182,7 @@ void BM_ClientMerge(benchmark::State& state) {
     write_lines();
     job = seconds_of([] {
       // After the merge: the verification report's menu, then the main menu.
-      if (run(office(), "zelt3", {}, "8{ENTER}1OK{ENTER}OK{ENTER}R0{ENTER}Y") != 0) std::abort();
+      if (run(office(), "zelt3", {}, "8{ENTER}1OK{ENTER}OK{ENTER}R0{ENTER}Y{ENTER}") != 0) std::abort();
     });
     floor = cat_clients();
     state.SetIterationTime(job);

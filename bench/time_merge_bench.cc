@@ -125,7 +125,7 @@ void prepare(Office& o, std::int64_t clients, std::int64_t fees) {
   fs::create_symlink(bin_dir() + "/zemvk", o.progs + "/zemvk");
   fs::create_symlink("/bin/true", o.progs + "/zeverwrt");
   o.state_env = "ZELT_STATE=" + o.dir + "/zestate.dta";
-  if (run("zelt3", {}, o.dir, "0{ENTER}Y", {o.state_env, "ZELT_BIN=" + bin_dir()}) != 0) std::abort();
+  if (run("zelt3", {}, o.dir, "0{ENTER}Y{ENTER}", {o.state_env, "ZELT_BIN=" + bin_dir()}) != 0) std::abort();
   o.st = zelt::SharedState::load(o.dir + "/zestate.dta");
   o.st.network_type = "1";
   o.before = fee_count(o);

@@ -166,30 +166,15 @@ int choice_number(const std::string& value) {
   return n <= kLastChoice ? n : -1;
 }
 
-// Asks whether to leave: one key, Y or N (either case); back-up and escape
-// stay in the menu.  True on "Y".
+// Asks whether to leave, as every yes/no question is asked: Y or N (either
+// case) and Enter; back-up and escape stay in the menu.  True on "Y".
 bool confirm_leave() {
-  term::Screen& scr = term::screen();
   clear_message();
   const std::string prompt = "LEAVE ZELT? (Y/N):";
-  scr.normal();
-  scr.write_at(kMessagePos, prompt);
-  bool leave = false;
-  for (;;) {
-    const term::EditResult res = term::ask({.position = kMessagePos + static_cast<int>(prompt.size()) + 1,
-                                            .type = "SA",
-                                            .escape_allowed = true});
-    if (res.back_up || res.escape) break;
-    char answer = res.value.empty() ? ' ' : res.value[0];
-    if (answer >= 'a' && answer <= 'z') answer = static_cast<char>(answer - 32);
-    if (answer == 'Y' || answer == 'N') {
-      leave = answer == 'Y';
-      break;
-    }
-    scr.bell();
-  }
+  const term::EditResult res =
+      term::ask_yes_no(kMessagePos, prompt, kMessagePos + static_cast<int>(prompt.size()) + 1, "", true);
   clear_message();
-  return leave;
+  return !res.back_up && !res.escape && res.value == "Y";
 }
 
 // Starts the program of a choice, or tells why it cannot be started.

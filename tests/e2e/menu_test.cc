@@ -13,7 +13,7 @@ namespace zelt::test {
 namespace {
 
 // Keys that leave the menu.
-const std::string kLeave = "0{ENTER}Y";
+const std::string kLeave = "0{ENTER}Y{ENTER}";
 
 class MenuTest : public ::testing::Test {
  protected:
@@ -228,7 +228,7 @@ TEST_F(MenuTest, AMissingProgramIsRefusedOnTheMenuScreen) {
 
 TEST_F(MenuTest, BadChoicesAreRefusedAndLeavingIsConfirmed) {
   // "ab" and "11" are no choices; escape asks to leave, "N" stays.
-  RunResult r = run("ab{ENTER}{SNAP}11{ENTER}{SNAP}{ESC}{SNAP}N{SNAP}{ESC}Y");
+  RunResult r = run("ab{ENTER}{SNAP}11{ENTER}{SNAP}{ESC}{SNAP}N{ENTER}{SNAP}{ESC}Y{ENTER}");
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<Snapshot> s = r.of("zesub");
   ASSERT_EQ(s.size(), 5u);
@@ -236,9 +236,24 @@ TEST_F(MenuTest, BadChoicesAreRefusedAndLeavingIsConfirmed) {
     EXPECT_EQ(s[k].trimmed_at(1703, 76), "PLEASE ENTER A SELECTION FROM 0 TO 10") << s[k].dump();
     EXPECT_EQ(s[k].bells, 1);
   }
-  EXPECT_EQ(s[2].trimmed_at(1703, 76), "LEAVE ZELT? (Y/N): .");  // a one-key answer
+  EXPECT_EQ(s[2].trimmed_at(1703, 76), "LEAVE ZELT? (Y/N):");
   EXPECT_EQ(s[3].trimmed_at(1703, 76), "");
   EXPECT_EQ(s[3].cursor(), 1520);
+}
+
+TEST_F(MenuTest, LeavingIsAnsweredWithEnterLikeEveryYesNoQuestion) {
+  // "n" and Enter stay in the menu with nothing left over for the selection
+  // prompt; anything but Y or N asks again; "y" and Enter leave.
+  RunResult r = run("0{ENTER}n{SNAP}{ENTER}{SNAP}0{ENTER}x{ENTER}{SNAP}y{ENTER}");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<Snapshot> s = r.of("zesub");
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[0].trimmed_at(1703, 76), "LEAVE ZELT? (Y/N): n") << s[0].dump();
+  EXPECT_EQ(s[1].trimmed_at(1703, 76), "") << s[1].dump();
+  EXPECT_EQ(s[1].bells, 0);
+  EXPECT_EQ(s[1].cursor(), 1520);
+  EXPECT_EQ(s[2].trimmed_at(1703, 76), "LEAVE ZELT? (Y/N): X") << s[2].dump();  // shown again in upper case
+  EXPECT_EQ(s[2].cursor(), 1722);  // the same question, asked again
 }
 
 TEST_F(MenuTest, ABrokenCustomizationFileEndsTheMenuWithAnInstruction) {

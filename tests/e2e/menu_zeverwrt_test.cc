@@ -19,7 +19,7 @@ class Zeverwrt : public ::testing::Test {
   Zeverwrt() {
     write_file(inst.file("zecustom.dta"), customization_text(1, "data/"));
     // The state as the menu fills it, then handed on by the merge.
-    RunResult r = inst.run("zelt3", "0{ENTER}Y");
+    RunResult r = inst.run("zelt3", "0{ENTER}Y{ENTER}");
     EXPECT_EQ(r.status, 0) << r.err;
     SharedState s = inst.state();
     s.selection = 1;
@@ -61,7 +61,7 @@ class Zeverwrt : public ::testing::Test {
 
 TEST_F(Zeverwrt, ShowsTheAddedFeesPageByPageAndEmptiesTheListWhenConfirmed) {
   write_list(17);
-  RunResult r = inst.run("zeverwrt", "{SNAP} {SNAP}Y{ENTER}0{ENTER}Y");
+  RunResult r = inst.run("zeverwrt", "{SNAP} {SNAP}Y{ENTER}0{ENTER}Y{ENTER}");
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<Snapshot> s = r.of("zeverwrt");
   ASSERT_GE(s.size(), 2u);
@@ -85,7 +85,7 @@ TEST_F(Zeverwrt, ShowsTheAddedFeesPageByPageAndEmptiesTheListWhenConfirmed) {
 
 TEST_F(Zeverwrt, KeepsTheListWhenNotConfirmed) {
   std::string bytes = write_list(2);
-  RunResult r = inst.run("zeverwrt", "N{ENTER}0{ENTER}Y");
+  RunResult r = inst.run("zeverwrt", "N{ENTER}0{ENTER}Y{ENTER}");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file(list_path()), bytes);
 }
@@ -96,7 +96,7 @@ TEST_F(Zeverwrt, AnEmptyOrMissingListEndsWithTaskComplete) {
       std::remove(list_path().c_str());
     else
       write_list(0);
-    RunResult r = inst.run("zeverwrt", "{SNAP}xx{ENTER}ok{ENTER}0{ENTER}Y");
+    RunResult r = inst.run("zeverwrt", "{SNAP}xx{ENTER}ok{ENTER}0{ENTER}Y{ENTER}");
     ASSERT_EQ(r.status, 0) << r.err;
     const Snapshot& s = r.nth("zeverwrt", 0);
     EXPECT_EQ(s.trimmed_at(600, 60), "NO ADDED FEE TRANSACTIONS TO VERIFY.") << s.dump();

@@ -71,7 +71,7 @@ TEST(Robustness, CodeIndexesAreRebuiltUnderTheSystemLockOnANetwork) {
     SystemLock other_station(1, "1");
     RunResult r;
     std::thread station(
-        [&] { r = inst.run("zelt3", std::string(c.job) + "{ENTER}{ESC}{ENTER}{ESC}0{ENTER}Y"); });
+        [&] { r = inst.run("zelt3", std::string(c.job) + "{ENTER}{ESC}{ENTER}{ESC}0{ENTER}Y{ENTER}"); });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::string bytes = read_file(data);
     bytes.replace(c.offset, 3, c.after);

@@ -63,7 +63,7 @@ TEST_F(ConvertedInstallation, PassesTheCheckerAndServesTheOtherPrograms) {
   bin_.standin("zeverwrt");
 
   // zeedetc: the category list saved to a file lists the converted categories.
-  RunResult l = run("zelt3", "3{ENTER}{ESC}{ENTER}S{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}Y{ENTER}{ENTER}0{ENTER}Y");
+  RunResult l = run("zelt3", "3{ENTER}{ESC}{ENTER}S{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}Y{ENTER}{ENTER}0{ENTER}Y{ENTER}");
   ASSERT_EQ(l.status, 0) << l.err;
   const std::string list = read_file(data("REPORT01.TXT"));
   EXPECT_NE(list.find("ZELT CATEGORY LIST - 03/31/24"), std::string::npos) << list;
@@ -85,7 +85,7 @@ TEST_F(ConvertedInstallation, PassesTheCheckerAndServesTheOtherPrograms) {
     data::TimeExchange x(dir_ + "/data/");
     data::append_time_entry(x, e);
   }
-  RunResult m = run("zelt3", "9{ENTER}OK{ENTER}OK{ENTER}0{ENTER}Y");
+  RunResult m = run("zelt3", "9{ENTER}OK{ENTER}OK{ENTER}0{ENTER}Y{ENTER}");
   ASSERT_EQ(m.status, 0) << m.err;
   EXPECT_FALSE(file_exists(data("zemerg01.err"))) << read_file(data("zemerg01.err"));
   EXPECT_EQ(counters().fees, before.fees + 1);

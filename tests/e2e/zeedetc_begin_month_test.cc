@@ -315,7 +315,7 @@ TEST_F(BeginMonth, TheLockIsFreeWhileTheErrorScreenWaits) {
   ASSERT_TRUE(station.shows("encountered in LINE #"));
   EXPECT_TRUE(lock_is_free(office.inst, 3)) << "the error screen holds the system lock";
   EXPECT_TRUE(station.running()) << "the error screen did not wait";
-  EXPECT_EQ(station.finish("{ENTER}0{ENTER}Y"), 0);
+  EXPECT_EQ(station.finish("{ENTER}0{ENTER}Y{ENTER}"), 0);
 }
 
 }  // namespace
@@ -358,7 +358,7 @@ TEST(BeginMonthStations, TheMonthOnFileIsShownAndShiftedFrom) {
   EXPECT_EQ(shots[0].trimmed_at(600, 50), "CURRENT BEGINNING REPORTING MONTH: April") << shots[0].dump();
   EXPECT_EQ(shots[1].trimmed_at(600, 50), "CURRENT BEGINNING REPORTING MONTH: January") << shots[1].dump();
   EXPECT_EQ(shots[1].cursor(), 838) << "asked again";
-  EXPECT_EQ(station2.finish("10{ENTER}Y{ENTER}OK{ENTER}0{ENTER}Y"), 0);
+  EXPECT_EQ(station2.finish("10{ENTER}Y{ENTER}OK{ENTER}0{ENTER}Y{ENTER}"), 0);
 
   for (const std::string month : {"4", "1", "10"})
     ASSERT_EQ(one.office.job(6, month + "{ENTER}Y{ENTER}OK{ENTER}").status, 0);

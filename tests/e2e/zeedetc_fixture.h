@@ -71,7 +71,7 @@ class EdetcOffice {
 
   // Runs the menu choice `choice` of zesub with `keys`, then leaves the menu.
   RunResult job(int choice, const std::string& keys) const {
-    return inst.run("zelt3", std::to_string(choice) + "{ENTER}" + keys + "0{ENTER}Y");
+    return inst.run("zelt3", std::to_string(choice) + "{ENTER}" + keys + "0{ENTER}Y{ENTER}");
   }
 
   // Station settings for every work station of the installation.

@@ -372,7 +372,7 @@ TEST_F(Codes, ContinuationRecordsFollowTheCountOnFile) {
         for (int r = 2; r <= 6; ++r) df.file().write(r, Record(other));
         df.write_header_count(5);
       },
-      "Y{ENTER}" + kEnd + "0{ENTER}Y");
+      "Y{ENTER}" + kEnd + "0{ENTER}Y{ENTER}");
   ASSERT_EQ(status, 0);
   EXPECT_EQ(Record(code(1)).number(tc::kLine2Pointer), 7);
   const tc::DescriptionFile df(office.data());

@@ -116,7 +116,7 @@ class MvkClientOffice {
 
   // Menu choice 8, then `keys` in the integration menu, then the menu is left.
   RunResult integration(const std::string& keys) const {
-    return inst.run("zelt3", "8{ENTER}" + keys + "0{ENTER}Y");
+    return inst.run("zelt3", "8{ENTER}" + keys + "0{ENTER}Y{ENTER}");
   }
 
   Installation inst;

@@ -98,7 +98,7 @@ TEST_F(ClientMerge, ClientNumberTextCases) {
 TEST_F(ClientMerge, RecordCountsComeFromTheSystemLogNotTheMenu) {
   // The menu hands on the start-up program's zero counts; the merge checks
   // against the system log's 30 timekeepers and 60 categories all the same.
-  auto menu = inst.run("zelt3", "0{ENTER}Y");
+  auto menu = inst.run("zelt3", "0{ENTER}Y{ENTER}");
   ASSERT_EQ(menu.status, 0) << menu.err;
   ASSERT_EQ(inst.state().timekeeper_count, 0);
   ASSERT_EQ(inst.state().category_count, 0);

@@ -44,7 +44,7 @@ class ClientStations : public ::testing::Test, public MvkClientOffice {
     write_file(inst.file("zestation.dta"), "network_type=1\n");
     // The state the menu hands to its programs, for zemvk started directly;
     // its way back to the menu ends the run.
-    auto menu = inst.run("zelt3", "0{ENTER}Y");
+    auto menu = inst.run("zelt3", "0{ENTER}Y{ENTER}");
     ASSERT_EQ(menu.status, 0) << menu.err;
     handed = inst.state();
     ASSERT_EQ(handed.network_type, "1");

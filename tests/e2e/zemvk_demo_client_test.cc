@@ -40,7 +40,7 @@ TEST(MvkDemoClients, MergeFromTheMainMenuThenTransfer) {
   ASSERT_EQ(made.status, 0) << made.err << made.out;
   ASSERT_EQ(read_file(inst.data_file("mvk_zelt.dta")).size(), 3u * 416);
 
-  auto merge = inst.run("zelt3", "8{ENTER}1OK{ENTER}OK{ENTER}2OK{ENTER}R0{ENTER}Y");
+  auto merge = inst.run("zelt3", "8{ENTER}1OK{ENTER}OK{ENTER}2OK{ENTER}R0{ENTER}Y{ENTER}");
   ASSERT_EQ(merge.status, 0) << merge.err;
   const std::string printed = read_file(inst.file("printer.out"));
   EXPECT_NE(printed.find("     1007.01 ANDERSON, ANNA            Lease review             \r\n"), std::string::npos)
@@ -67,7 +67,7 @@ TEST(MvkDemoClients, MergeFromTheMainMenuThenTransfer) {
   EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
 
   // The transfer, listed by the case-management side.
-  auto transfer = inst.run("zelt3", "8{ENTER}2OK{ENTER}OK{ENTER}0{ENTER}Y");
+  auto transfer = inst.run("zelt3", "8{ENTER}2OK{ENTER}OK{ENTER}0{ENTER}Y{ENTER}");
   ASSERT_EQ(transfer.status, 0) << transfer.err;
   const std::string lines = read_file(inst.data_file("zelt_mvk.dta"));
   const std::size_t a = lines.find("A     1007.02"), b = lines.find("A     1007.50");

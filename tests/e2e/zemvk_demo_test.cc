@@ -34,7 +34,7 @@ TEST(MvkDemo, TimeTransactionsOfZemorvikMergedFromTheMainMenu) {
 
   // Choice 8 shows the integration menu; R goes back.  Choice 9 merges:
   // two fees, one reject (status report, R), then zeverwrt empties its list.
-  auto r = inst.run("zelt3", "8{ENTER}{SNAP}R9{ENTER}OK{ENTER}{SNAP}OK{ENTER}R{SNAP}Y{ENTER}0{ENTER}Y");
+  auto r = inst.run("zelt3", "8{ENTER}{SNAP}R9{ENTER}OK{ENTER}{SNAP}OK{ENTER}R{SNAP}Y{ENTER}0{ENTER}Y{ENTER}");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto shots = r.of("zemvk");
   ASSERT_GE(shots.size(), 2u);

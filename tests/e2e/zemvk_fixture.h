@@ -155,7 +155,7 @@ class MvkOffice {
 
   // The whole merge from the main menu (choice 9) with `keys` after the
   // menu choice, then the menu is left.
-  RunResult merge(const std::string& keys) const { return inst.run("zelt3", "9{ENTER}" + keys + "0{ENTER}Y"); }
+  RunResult merge(const std::string& keys) const { return inst.run("zelt3", "9{ENTER}" + keys + "0{ENTER}Y{ENTER}"); }
   // The merge of a run without rejects: OK at the opening and at the end.
   RunResult merge_clean() const { return merge("OK{ENTER}OK{ENTER}"); }
   // A merge with rejects: OK, OK, then R at the status report menu.

@@ -13,7 +13,7 @@ namespace {
 class MvkMenu : public ::testing::Test {
  protected:
   RunResult menu(const std::string& keys) const {
-    return inst.run("zelt3", "8{ENTER}" + keys + "0{ENTER}Y");
+    return inst.run("zelt3", "8{ENTER}" + keys + "0{ENTER}Y{ENTER}");
   }
   Installation inst;
 };

@@ -32,7 +32,7 @@ class Stations {
   // a number share the folder).
   Stations(MvkOffice& office, std::vector<int> folders, const std::string& network_type)
       : office_(office), folders_(std::move(folders)) {
-    RunResult r = office_.inst.run("zelt3", "0{ENTER}Y");  // the state as the menu fills it
+    RunResult r = office_.inst.run("zelt3", "0{ENTER}Y{ENTER}");  // the state as the menu fills it
     EXPECT_EQ(r.status, 0) << r.err;
     base_ = office_.inst.state();
     base_.network_type = network_type;
@@ -141,7 +141,7 @@ TEST(SeveralStations, NetworkTypeOneMergesEveryTransactionOnce) {
   Stations st(office, {1, 1, 3, 4, 5, 6}, "1");
   const std::set<int> folders = {1, 3, 4, 5, 6};
   for (int f : folders) write_transactions(st, f);
-  const auto results = st.run_all("OK{ENTER}OK{ENTER}0{ENTER}Y", 2);
+  const auto results = st.run_all("OK{ENTER}OK{ENTER}0{ENTER}Y{ENTER}", 2);
   for (int s = 1; s <= st.stations(); ++s) EXPECT_EQ(results[s - 1].status, 0) << "station " << s << results[s - 1].err;
 
   expect_one_fee_each(office, folders);
@@ -189,7 +189,7 @@ TEST(SeveralStations, OnlyNetworkTypeOneWaitsForTheLock) {
     write_transactions(st, 1);
     std::optional<HeldLock> held(std::in_place, office.inst.dir());
     std::vector<RunResult> results;
-    std::thread run([&] { results = st.run_all("OK{ENTER}OK{ENTER}0{ENTER}Y", 2); });
+    std::thread run([&] { results = st.run_all("OK{ENTER}OK{ENTER}0{ENTER}Y{ENTER}", 2); });
     if (type == "1") {
       // Long enough for a merge of 25 transactions many times over: no fee
       // may appear while the lock is held.

@@ -142,7 +142,7 @@ TEST_F(Transfer, DamagedChainStopsWithAnErrorAndKeepsTheLastTransfer) {
     Record three = client_record(3);
     three.set_number(c::kNextByNumber, next);
     put_client(3, three);
-    auto r = inst.run("zelt3", std::string("8{ENTER}") + "2OK{ENTER}{SNAP}{ENTER}0{ENTER}Y");
+    auto r = inst.run("zelt3", std::string("8{ENTER}") + "2OK{ENTER}{SNAP}{ENTER}0{ENTER}Y{ENTER}");
     ASSERT_EQ(r.status, 0) << r.err;
     const Snapshot& s = r.nth("zemvk");
     EXPECT_TRUE(s.contains("ERROR # 62")) << s.dump();

@@ -77,7 +77,7 @@ TEST_F(VerificationReport, BackUpAndEscapeAtTheFirstConfirmation) {
   const std::string before = data_bytes("mvk_zelt.dta");
   // Back-up: the integration menu again; escape: the main menu.  Both for
   // the merge (1) and the transfer (2).
-  auto r = inst.run("zelt3", "8{ENTER}1{BS}{SNAP}2{BS}{SNAP}1{ESC}{SNAP}8{ENTER}2{ESC}{SNAP}0{ENTER}Y");
+  auto r = inst.run("zelt3", "8{ENTER}1{BS}{SNAP}2{BS}{SNAP}1{ESC}{SNAP}8{ENTER}2{ESC}{SNAP}0{ENTER}Y{ENTER}");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto mvk = r.of("zemvk");
   ASSERT_GE(mvk.size(), 2u);

@@ -22,7 +22,7 @@ namespace {
 namespace cfg = data::config;
 namespace build = data::build;
 
-const std::string kLeave = "0{ENTER}Y";
+const std::string kLeave = "0{ENTER}Y{ENTER}";
 const std::string kHint = "Enter '?' for the list of available printers";
 
 class SelectTest : public ::testing::Test {

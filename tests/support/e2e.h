@@ -5,13 +5,14 @@
 // The usual shape of a test:
 //
 //   zelt::test::Installation inst;             // temporary dir + installation
-//   auto run = inst.run("zelt3", "10{ENTER}{SNAP}...0{ENTER}Y");
+//   auto run = inst.run("zelt3", "10{ENTER}{SNAP}...0{ENTER}Y{ENTER}");
 //   ASSERT_EQ(run.status, 0) << run.err;
 //   const auto& s = run.nth("zeselect");       // its first snapshot of this run
 //   EXPECT_EQ(s.trimmed_at(1119, 2), " 3");    // position = row * 100 + column
 //   EXPECT_EQ(inst.state().report_printer, 3); // the state file as last written
 //
-// The menu is left with "0{ENTER}Y" (choice 0, then a one-key Y).
+// The menu is left with "0{ENTER}Y{ENTER}" (choice 0, then Y and Enter at
+// "LEAVE ZELT? (Y/N):", answered like every yes/no question).
 //
 // Every run gets ZELT_BIN (the built programs), ZELT_STATE (zestate.dta in
 // the installation), ZELT_SCREEN (a fresh snapshot file per run),
