@@ -6,14 +6,14 @@
 #include <stdexcept>
 
 #include "datafiles/keyindex.h"
+#include "datafiles/ledger_accounts.h"
 #include "foundation/record.h"
 #include "foundation/record_file.h"
-#include "programs/maintenance/glaccount.h"
 
 namespace zelt::ledger {
 namespace {
 
-namespace af = edetc::account_file;
+namespace af = data::ledger_account;
 
 [[noreturn]] void bad_line(int line, const std::string& why) {
   throw std::invalid_argument("line " + std::to_string(line) + ": " + why);

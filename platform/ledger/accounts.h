@@ -3,7 +3,7 @@
 // without the product itself at hand (demo offices, tests, trials).
 //
 // Only what the transaction code maintenance reads is written
-// (programs/maintenance/glaccount.h):
+// (datafiles/ledger_accounts.h):
 //
 //   k4mstr1.dta  430-byte records, account i of the list in record i:
 //                bytes 8-9 the status right-aligned (" 0", "-1"), bytes

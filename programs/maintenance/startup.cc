@@ -4,6 +4,7 @@
 #include "datafiles/client.h"
 #include "datafiles/config.h"
 #include "datafiles/file_names.h"
+#include "datafiles/ledger_accounts.h"
 #include "datafiles/masters.h"
 #include "datafiles/syslog.h"
 #include "datafiles/tcode.h"
@@ -18,7 +19,6 @@
 #include "programs/maintenance/categories.h"
 #include "programs/maintenance/clearing.h"
 #include "programs/maintenance/forms.h"
-#include "programs/maintenance/glaccount.h"
 #include "programs/maintenance/job.h"
 #include "programs/maintenance/levels.h"
 #include "programs/maintenance/lists.h"
@@ -77,8 +77,8 @@ void prepare_names() {
   j.fee_file = data_file(data::fee::kFileName);
   j.cost_file = data_file(data::cost::kFileName);
   j.custom_file = data::config::kCustomFileName;
-  j.account_key_file = data::file_in(st.ledger_path, account_file::kKeyFileName);
-  j.account_file = data::file_in(st.ledger_path, account_file::kFileName);
+  j.account_key_file = data::file_in(st.ledger_path, data::ledger_account::kKeyFileName);
+  j.account_file = data::file_in(st.ledger_path, data::ledger_account::kFileName);
 }
 
 void set_reporting_year(const std::string& month_year, int begin_month) {

@@ -8,6 +8,7 @@
 
 #include "datafiles/client.h"
 #include "datafiles/keyindex.h"
+#include "datafiles/ledger_accounts.h"
 #include "datafiles/tcode.h"
 #include "datafiles/transactions.h"
 #include "foundation/editor.h"
@@ -17,7 +18,6 @@
 #include "foundation/screen.h"
 #include "foundation/shared_state.h"
 #include "programs/maintenance/forms.h"
-#include "programs/maintenance/glaccount.h"
 #include "programs/maintenance/job.h"
 #include "programs/maintenance/lists.h"
 #include "programs/maintenance/places.h"
@@ -95,7 +95,7 @@ class CodeJob {
   std::int64_t count_ = 0;
   std::vector<std::string> alpha_;  // entry n: alpha code of code n, "~~~" when free
   bool ledger_ = false;             // the account fields apply
-  Accounts accounts_;
+  data::LedgerAccounts accounts_;
   tc::Description description_;
   int n_ = 0;
   char old_type_ = '0';
@@ -302,7 +302,7 @@ void CodeJob::clear_accounts() {
 
 Verdict CodeJob::account_field(int) {
   term::EditResult& r = form_.result();
-  AccountResult a;
+  data::AccountResult a;
   {
     PlaceScope place(places::kEdetcCodeLookup);
     a = r.paging != 0 ? accounts_.step(r.paging == 1) : accounts_.look_up(r.amount);

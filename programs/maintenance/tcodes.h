@@ -5,7 +5,7 @@
 // The type, bill code, class and sales tax rules are applied while typing;
 // with the ledger interface on, the G/L debit and credit accounts are
 // looked up and browsed in the ledger product's account files
-// (glaccount.h).  A change of the expense/advance class can be carried into
+// (datafiles/ledger_accounts.h).  A change of the expense/advance class can be carried into
 // the unbilled cost/payment entries of the code.  When the operator ends,
 // zntcode.key is rebuilt and the code list is offered.
 //

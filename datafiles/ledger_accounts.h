@@ -1,7 +1,8 @@
-// G/L accounts of the general-ledger product, looked up and browsed while a
-// transaction code's debit and credit accounts are typed.
+// The account files of the general-ledger product: their layout (written by
+// the platform's zeaccounts) and the look-up and browse that the transaction
+// code maintenance runs while a code's debit and credit accounts are typed.
 //
-// Two files in ledger_path, read only:
+// Two files in ledger_path, read only here:
 //
 //   k4mstr.key   block index (datafiles/keyindex.h) of number keys: the
 //                account number (its digits read as one whole number, as
@@ -28,15 +29,15 @@
 #include "foundation/record.h"
 #include "foundation/record_file.h"
 
-namespace zelt::edetc {
+namespace zelt::data {
 
-namespace account_file {
+namespace ledger_account {
 inline constexpr const char* kKeyFileName = "k4mstr.key";
 inline constexpr const char* kFileName = "k4mstr1.dta";
 inline constexpr int kRecordLength = 430;
 inline constexpr Field kStatus{8, 2, Kind::NumText};
 inline constexpr Field kDescription{10, 30, Kind::Left};
-}  // namespace account_file
+}  // namespace ledger_account
 
 enum class AccountFind {
   Blank,     // 0 or less and no step: no account, accepted
@@ -55,7 +56,7 @@ struct AccountResult {
   std::string message() const;
 };
 
-class Accounts {
+class LedgerAccounts {
  public:
   // Opens both files (each must exist: error 53 naming it) and reads N.
   void open(const std::string& key_path, const std::string& data_path);
@@ -73,10 +74,10 @@ class Accounts {
   // Record r of k4mstr1.dta; a record the file does not hold is error 62.
   Record read_account(double r) const;
 
-  data::BlockIndex index_;
+  BlockIndex index_;
   RecordFile data_;
   std::int64_t count_ = 0;
   std::int64_t position_ = 0;
 };
 
-}  // namespace zelt::edetc
+}  // namespace zelt::data
