@@ -111,6 +111,9 @@ class BlockIndex {
   BlockIndex() = default;
   BlockIndex(const std::string& path, KeyKind kind, OpenMode mode = OpenMode::Create);
   void open(const std::string& path, KeyKind kind, OpenMode mode = OpenMode::Create);
+  // Reads the whole index into memory (read-only indexes read entry by
+  // entry, such as in the installation check).
+  void load() { file_.load(); }
   void close() { file_.close(); }
   bool is_open() const { return file_.is_open(); }
   const std::string& path() const { return file_.path(); }

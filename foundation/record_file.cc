@@ -1,6 +1,7 @@
 #include "foundation/record_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -72,8 +74,7 @@ void RecordFile::close() {
   }
   fd_ = -1;
   loaded_ = false;
-  image_.clear();
-  image_.shrink_to_fit();
+  image_ = FileImage();
 }
 
 std::int64_t RecordFile::size_bytes() const {
@@ -113,6 +114,11 @@ std::size_t RecordFile::read_bytes(std::int64_t n, char* buf) const {
 }
 
 Record RecordFile::read(std::int64_t n) const {
+  if (loaded_ && n >= 1) {
+    const auto length = static_cast<std::size_t>(length_);
+    const std::uint64_t at = static_cast<std::uint64_t>(n - 1) * length;
+    if (at + length <= image_.size()) return Record(std::string(image_.data() + at, length));
+  }
   // Missing bytes past the end of the file stay zero bytes.
   std::string buf(static_cast<std::size_t>(length_ > 0 ? length_ : 0), '\0');
   read_bytes(n, buf.data());
@@ -128,7 +134,7 @@ bool RecordFile::read_present(std::int64_t n, Record& out) const {
 
 void RecordFile::load() {
   if (fd_ < 0) fail(52, path_);
-  std::string image(static_cast<std::size_t>(size_bytes()), '\0');
+  FileImage image(static_cast<std::size_t>(size_bytes()));
   with_retry([&] {
     std::size_t done = 0;
     while (done < image.size()) {
@@ -141,10 +147,41 @@ void RecordFile::load() {
       if (r == 0) break;  // shorter than when it was measured
       done += static_cast<std::size_t>(r);
     }
-    image.resize(done);
+    image.shrink(done);
   });
   image_ = std::move(image);
   loaded_ = true;
+}
+
+FileImage::FileImage(std::size_t size) {
+  if (size == 0) return;
+  constexpr std::size_t kHuge = 2u << 20;
+  const std::size_t mapped = (size + kHuge - 1) / kHuge * kHuge;
+  void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  ::madvise(p, mapped, MADV_HUGEPAGE);  // a hint: plain pages where refused
+  data_ = static_cast<char*>(p);
+  size_ = size;
+  mapped_ = mapped;
+}
+
+FileImage::~FileImage() {
+  if (data_ != nullptr) ::munmap(data_, mapped_);
+}
+
+FileImage::FileImage(FileImage&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, 0)) {}
+
+FileImage& FileImage::operator=(FileImage&& other) noexcept {
+  if (this != &other) {
+    if (data_ != nullptr) ::munmap(data_, mapped_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    mapped_ = std::exchange(other.mapped_, 0);
+  }
+  return *this;
 }
 
 void RecordFile::write(std::int64_t n, const Record& rec) {

@@ -20,6 +20,30 @@ enum class OpenMode {
   ReadOnly,   // must exist; opened for reading only
 };
 
+// Memory for the whole of a loaded file: mapped pages, in huge pages where
+// the system gives them, so that records read in any order do not each miss
+// the address cache.
+class FileImage {
+ public:
+  FileImage() = default;
+  explicit FileImage(std::size_t size);
+  ~FileImage();
+  FileImage(FileImage&& other) noexcept;
+  FileImage& operator=(FileImage&& other) noexcept;
+  FileImage(const FileImage&) = delete;
+  FileImage& operator=(const FileImage&) = delete;
+
+  char* data() { return data_; }
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  void shrink(std::size_t size) { size_ = size < size_ ? size : size_; }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t mapped_ = 0;
+};
+
 class RecordFile {
  public:
   RecordFile() = default;
@@ -70,7 +94,7 @@ class RecordFile {
   std::string path_;
   bool network_disk_ = false;  // writes are noted for the system lock's release
   bool loaded_ = false;
-  std::string image_;  // the whole file, once loaded
+  FileImage image_;  // the whole file, once loaded
   // Reads up to length_ bytes of record n into buf; the number read.
   std::size_t read_bytes(std::int64_t n, char* buf) const;
 };

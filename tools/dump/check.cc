@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -55,18 +56,31 @@ class Checker {
 
   std::string data(const std::string& name) const { return inst_.data_path + name; }
 
+  // A file read for the checks: read from the disk once, whole, however
+  // many checks read its records.
+  const RecordFile& loaded(const std::string& path, int length) {
+    std::unique_ptr<RecordFile>& slot = loaded_[path];
+    if (!slot) {
+      slot = std::make_unique<RecordFile>(path, length, OpenMode::ReadOnly);
+      slot->load();
+    }
+    return *slot;
+  }
+  // The checks that read a file are done with it.
+  void unload(const std::string& path) { loaded_.erase(path); }
+
   // Opens a file for reading; a missing file is a fault and gives nothing.
-  std::optional<RecordFile> open(const std::string& dir, const std::string& name, int length) {
+  const RecordFile* open(const std::string& dir, const std::string& name, int length) {
     const std::string path = dir + name;
     if (!file_exists(path)) {
       fault(name, 0, "", "the file is missing");
-      return std::nullopt;
+      return nullptr;
     }
-    RecordFile f(path, length, OpenMode::ReadOnly);
+    const RecordFile& f = loaded(path, length);
     if (f.size_bytes() % length != 0)
       fault(name, 0, "", "the file ends with " + std::to_string(f.size_bytes() % length) +
                              " bytes of a partial record");
-    return f;
+    return &f;
   }
 
   // A file whose record 1 counts the entries in records 2 .. count + 1.
@@ -263,7 +277,7 @@ class Checker {
 
   void check_timekeepers() {
     if (!have_counts_ || !file_exists(data(m::kTimekeeperFileName))) return;
-    RecordFile tk(data(m::kTimekeeperFileName), m::kTimekeeperLength, OpenMode::ReadOnly);
+    const RecordFile& tk = loaded(data(m::kTimekeeperFileName), m::kTimekeeperLength);
     const std::int64_t count = std::min(counts_.timekeepers, tk.count());
     std::vector<data::CodeEntry> expected;
     for (std::int64_t t = 1; t <= count; ++t) {
@@ -395,6 +409,7 @@ class Checker {
     auto name_file = open(inst_.data_path, std::string(c::kNameKeyFileName), BlockIndex::kRecordLength);
     if (!key_file || !client_file) return;
     BlockIndex key(data(std::string(c::kKeyFileName)), data::KeyKind::Number, OpenMode::ReadOnly);
+    key.load();
     counters_ = data::read_counters(key);
     have_counters_ = true;
     const std::string kname(c::kKeyFileName);
@@ -454,6 +469,7 @@ class Checker {
     if (!name_file) return;
     const std::string nname(c::kNameKeyFileName);
     BlockIndex names(data(nname), data::KeyKind::Text, OpenMode::ReadOnly);
+    names.load();
     if (names.entry_count() < 1) {
       fault(nname, 1, "entries", "no entries for " + std::to_string(clients_) + " clients");
       return;
@@ -529,9 +545,9 @@ class Checker {
   void check_fees() {
     if (!have_counters_ || clients_ == 0) return;
     if (!file_exists(data(std::string(fe::kFileName))) || !file_exists(data(std::string(fd::kFileName)))) return;
-    RecordFile clients(data(std::string(c::kFileName)), c::kRecordLength, OpenMode::ReadOnly);
-    RecordFile fees(data(std::string(fe::kFileName)), fe::kRecordLength, OpenMode::ReadOnly);
-    RecordFile desc(data(std::string(fd::kFileName)), fd::kRecordLength, OpenMode::ReadOnly);
+    const RecordFile& clients = loaded(data(std::string(c::kFileName)), c::kRecordLength);
+    const RecordFile& fees = loaded(data(std::string(fe::kFileName)), fe::kRecordLength);
+    const RecordFile& desc = loaded(data(std::string(fd::kFileName)), fd::kRecordLength);
     const std::int64_t nfees = std::min(counters_.fees, fees.count());
     const std::int64_t ndesc = std::min(counters_.fee_descriptions, desc.count());
     std::vector<std::int64_t> owner(static_cast<std::size_t>(nfees + 1), 0);
@@ -567,6 +583,8 @@ class Checker {
               quoted(client.raw(c::kFeeCount)) + " but the fee chain holds " + std::to_string(length) + " fees");
     }
     report_strays(std::string(fe::kFileName), owner, "fee records lie in no client's chain");
+    unload(fees.path());
+    unload(desc.path());
   }
 
   void check_description_lines(const RecordFile& desc, std::int64_t ndesc, std::vector<std::int64_t>& line_owner,
@@ -590,12 +608,13 @@ class Checker {
 
   void check_costs() {
     if (!have_counters_ || !file_exists(data(std::string(co::kFileName))) || number_of_.empty()) return;
-    RecordFile costs(data(std::string(co::kFileName)), co::kRecordLength, OpenMode::ReadOnly);
-    const std::set<double> numbers(number_of_.begin() + 1, number_of_.end());
+    const RecordFile& costs = loaded(data(std::string(co::kFileName)), co::kRecordLength);
+    std::vector<double> numbers(number_of_.begin() + 1, number_of_.end());
+    std::sort(numbers.begin(), numbers.end());
     const std::int64_t n = std::min(counters_.costs, costs.count());
     for (std::int64_t p = 1; p <= n; ++p) {
       const double number = costs.read(p).number(co::kClientNumber);
-      if (!numbers.count(number))
+      if (!std::binary_search(numbers.begin(), numbers.end(), number))
         fault(std::string(co::kFileName), p, "client_number", num(number) + " is no client's number");
     }
   }
@@ -608,7 +627,7 @@ class Checker {
     const std::string lname(lg::kFileName);
     check_counted(lname, *ledger, lg::kCount);
     if (number_of_.empty()) return;
-    RecordFile clients(data(std::string(c::kFileName)), c::kRecordLength, OpenMode::ReadOnly);
+    const RecordFile& clients = loaded(data(std::string(c::kFileName)), c::kRecordLength);
     const std::int64_t last_record = ledger->count();
     std::vector<std::int64_t> owner(static_cast<std::size_t>(std::max<std::int64_t>(last_record + 1, 2)), 0);
     const std::string cname(c::kFileName);
@@ -642,7 +661,7 @@ class Checker {
     const std::string aname(al::kFileName);
     check_counted(aname, *alloc, al::kCount);
     if (number_of_.empty()) return;
-    RecordFile clients(data(std::string(c::kFileName)), c::kRecordLength, OpenMode::ReadOnly);
+    const RecordFile& clients = loaded(data(std::string(c::kFileName)), c::kRecordLength);
     const std::int64_t entries = std::max<std::int64_t>(alloc->count() - 1, 0);
     std::vector<std::int64_t> owner(static_cast<std::size_t>(entries + 1), 0);
     const std::string cname(c::kFileName);
@@ -740,6 +759,7 @@ class Checker {
 
   const Installation& inst_;
   std::vector<Fault> faults_;
+  std::map<std::string, std::unique_ptr<RecordFile>> loaded_;
   sl::Counters counts_;
   bool have_counts_ = false;
   data::ClientCounters counters_;
