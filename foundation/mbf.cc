@@ -1,6 +1,8 @@
 #include "foundation/mbf.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "foundation/error.h"
 
@@ -14,6 +16,28 @@ namespace {
 bool split(double value, int bits, int& exponent, std::uint64_t& mantissa) {
   if (std::isnan(value) || std::isinf(value)) fail(6, "not a number");
   if (value == 0) return false;
+  const auto ieee = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>((ieee >> 52) & 0x7FF);
+  if (biased != 0) {
+    // A normal double: 1.M x 2^(biased - 1023) = f x 2^e2 with f = 1.M / 2.
+    // f x 2^bits is the 53-bit significand shifted into place; bits dropped
+    // below it round half away from zero, as std::round does.
+    const std::uint64_t significand = (ieee & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    if (bits >= 53) {
+      mantissa = significand << (bits - 53);
+    } else {
+      const int drop = 53 - bits;
+      mantissa = (significand + (std::uint64_t{1} << (drop - 1))) >> drop;
+    }
+    exponent = biased - 1022 + 128;
+    if (mantissa >> bits) {  // carry out of the mantissa
+      mantissa >>= 1;
+      ++exponent;
+    }
+    if (exponent <= 0) return false;
+    if (exponent > 255) fail(6, "number too large");
+    return true;
+  }
   int e2 = 0;
   double f = std::frexp(std::fabs(value), &e2);  // f in [0.5, 1)
   // f * 2^bits has at most 53 significant bits: exact in a double, and
@@ -33,8 +57,10 @@ bool split(double value, int bits, int& exponent, std::uint64_t& mantissa) {
 double join(std::uint64_t mantissa, int bits, int exponent, bool negative) {
   // The conversion of the integer mantissa rounds to the nearest double;
   // the scaling by a power of two is exact.
-  double v = std::ldexp(static_cast<double>(static_cast<std::int64_t>(mantissa)),
-                        exponent - 128 - bits);
+  // 2^(exponent - 128 - bits) lies well inside the normal doubles for every
+  // exponent 1-255, so it is built from its bits.
+  const double scale = std::bit_cast<double>(static_cast<std::uint64_t>(exponent - 128 - bits + 1023) << 52);
+  const double v = static_cast<double>(static_cast<std::int64_t>(mantissa)) * scale;
   return negative ? -v : v;
 }
 

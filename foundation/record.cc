@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/error.h"
@@ -12,21 +13,6 @@ namespace {
 
 const std::uint8_t* ubytes(const std::string& s) {
   return reinterpret_cast<const std::uint8_t*>(s.data());
-}
-
-// `value` cut or space-filled to `width`, left-aligned.
-std::string left(std::string_view value, int width) {
-  std::string s(value.substr(0, static_cast<std::size_t>(width)));
-  s.resize(static_cast<std::size_t>(width), ' ');
-  return s;
-}
-
-// `value` right-aligned in `width`; of a longer value the last `width`
-// characters are kept.
-std::string right(std::string_view value, int width) {
-  const auto w = static_cast<std::size_t>(width);
-  if (value.size() >= w) return std::string(value.substr(value.size() - w));
-  return std::string(w - value.size(), ' ') + std::string(value);
 }
 
 }  // namespace
@@ -56,17 +42,29 @@ std::string Record::text(const Field& f) const {
 }
 
 void Record::set_text(const Field& f, std::string_view value) {
+  const auto w = static_cast<std::size_t>(f.width);
+  const auto at = static_cast<std::size_t>(f.offset);
+  if (bytes_.size() < at + w) bytes_.resize(at + w, ' ');
+  char* out = bytes_.data() + at;
   switch (f.kind) {
     case Kind::Right:
-    case Kind::NumText:
-      put(f.offset, right(value, f.width));
+    case Kind::NumText: {
+      // Right-aligned; of a longer value the last `width` characters.
+      const std::string_view v = value.size() >= w ? value.substr(value.size() - w) : value;
+      std::memset(out, ' ', w - v.size());
+      std::memcpy(out + (w - v.size()), v.data(), v.size());
       break;
+    }
     case Kind::Flag:
-      put(f.offset, left(value.empty() ? std::string_view(" ") : value.substr(0, 1), f.width));
+      if (value.empty()) value = " ";
+      value = value.substr(0, 1);
+      [[fallthrough]];
+    default: {
+      const std::string_view v = value.substr(0, std::min(value.size(), w));
+      std::memcpy(out, v.data(), v.size());
+      std::memset(out + v.size(), ' ', w - v.size());
       break;
-    default:
-      put(f.offset, left(value, f.width));
-      break;
+    }
   }
 }
 
