@@ -19,9 +19,9 @@ namespace {
 
 const char* kUsage =
     "Usage: zemorvik time OFFICE INPUT\n"
-    "       zemorvik clients OFFICE INPUT\n"
-    "       zemorvik show OFFICE [FILE]\n"
-    "       zemorvik demo OFFICE\n"
+    "  or:  zemorvik clients OFFICE INPUT\n"
+    "  or:  zemorvik show OFFICE [FILE]\n"
+    "  or:  zemorvik demo OFFICE\n"
     "\n"
     "The case-management side of the exchange with MORVIK.  OFFICE is the\n"
     "program directory of an installation (the one holding zecustom.dta); the\n"

@@ -89,13 +89,4 @@ Confirmation confirm(int text_pos, std::string_view text, int field_pos, bool es
   }
 }
 
-void not_available() {
-  term::Screen& s = term::screen();
-  s.highlight();
-  s.write_at(1000, "THIS SELECTION IS NOT YET AVAILABLE");
-  s.normal();
-  term::pause();
-  s.write_at(1000, std::string(40, ' '));
-}
-
 }  // namespace zelt::mvk

@@ -81,8 +81,4 @@ void run_program();
 enum class Confirmation { Ok, BackUp, Escape };
 Confirmation confirm(int text_pos, std::string_view text, int field_pos, bool escape_allowed);
 
-// "THIS SELECTION IS NOT YET AVAILABLE" and a key: for a job this
-// installation's zemvk does not have.
-void not_available();
-
 }  // namespace zelt::mvk

@@ -4,6 +4,7 @@
 #include "foundation/error.h"
 #include "foundation/screen.h"
 #include "foundation/shared_state.h"
+#include "foundation/startup.h"
 #include "foundation/text_file.h"
 #include "foundation/trap.h"
 #include "programs/integration/menu.h"
@@ -114,12 +115,19 @@ void list_rejects(const std::string& reject_file, ListOutput::Mode mode) {
     PlaceScope at(places::kMvkStatusRead);
     in.open(reject_file, TextFile::Mode::Input);
   }
-  ListOutput out(mode);
+  // The screen is cleared in both modes; when printing, the operator sees
+  // "...READY TO PRINT..." before the printer is opened, so a printer that
+  // is not ready is reported on that screen.
   if (mode == ListOutput::Mode::Printer) {
     term::Screen& s = term::screen();
+    s.clear();
+    s.position(200);
     s.highlight();
-    s.write_at(530, "...READY TO PRINT...");
+    s.write_at(530, constants().printing_message);
     s.normal();
+  }
+  ListOutput out(mode);
+  if (mode == ListOutput::Mode::Printer) {
     out.line("ZELT MERGE MORVIK TIME TRANSACTIONS STATUS REPORT");
     out.line("");
   }

@@ -90,6 +90,18 @@ TEST_F(StatusReport, PrinterPagesOfFiftyFourLinesWithFormFeeds) {
   EXPECT_FALSE(file_exists(office.data() + "zemerg07.err"));
 }
 
+// The printing screen is a cleared one: a printer that is not ready is
+// reported there, not over the printer set-up question.
+TEST_F(StatusReport, PrinterNotReadyIsReportedOnTheClearedPrintingScreen) {
+  rejects(1);
+  office.inst.env["ZELT_LPT1"] = office.inst.file("no-such-folder/printer.out");
+  auto r = office.inst.run("zelt3", "9{ENTER}OK{ENTER}OK{ENTER}2OK{ENTER}");
+  ASSERT_EQ(r.status, 3) << r.err;
+  const Snapshot& s = r.last();
+  EXPECT_NE(s.dump().find("PRINTER NOT READY"), std::string::npos) << s.dump();
+  EXPECT_EQ(s.trimmed_at(200, 79), "") << s.dump();
+  EXPECT_EQ(s.trimmed_at(400, 79), "") << s.dump();
+}
 
 TEST_F(StatusReport, PrinterGetsTheSetupTextAndTheLeftMargin) {
   rejects(1);
