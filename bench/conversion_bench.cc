@@ -142,8 +142,7 @@ std::vector<Step> timed_passes(const std::string& dir) {
     draw_conversion_screen(run);
   });
   step("client", [&] { client_pass(run); });
-  step("ledger 1", [&] { ledger_pass1(run); });
-  step("ledger 2", [&] { ledger_pass2(run); });
+  step("ledger 1 and 2", [&] { ledger_pass(run); });
   step("client/ledger in place", [&] { replace_client_and_ledger(run); });
   step("receipt allocations", [&] { receipt_allocation_pass(run); });
   step("fees", [&] { fee_pass(run); });

@@ -3,6 +3,9 @@
 // amounts of a ledger entry.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "foundation/record.h"
 #include "programs/conversion/run_state.h"
 
@@ -24,5 +27,24 @@ struct Group {
 // entry can hold, in the ratio of tax to amount, and `b` keeps the rest.
 // With `taxed` false the tax fields stay 0 and nothing is rounded.
 void allocate(double& b, Group& g, bool taxed);
+
+// An entry of the new ledger and its record number.
+struct LedgerEntry {
+  std::int64_t record = 0;
+  Record bytes;
+};
+
+class ChainReader;
+
+// Ledger pass 2 for the client at `record`: `chain` holds its new entries
+// in chain order as pass 1 made them, `old` its 3.4 record.  The balances
+// of the 3.4 record are spread over the entries; balance-forward entries
+// are added to `chain` at records l + added + 1, ... (added counts them
+// for the whole file) and linked; the client's first and last ledger
+// pointers follow.  Returns the entries visited and added, the count the
+// conversion screen shows for pass 2.
+std::int64_t spread_balances(const RunState& run, std::int64_t record, Record& client, const Record& old,
+                             std::vector<LedgerEntry>& chain, std::int64_t l, std::int64_t& added,
+                             ChainReader& allocations);
 
 }  // namespace zelt::conv

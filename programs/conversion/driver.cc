@@ -134,8 +134,7 @@ void remove_old_programs(const RunState& run) {
 
 void run_all_passes(RunState& run) {
   client_pass(run);
-  ledger_pass1(run);
-  ledger_pass2(run);
+  ledger_pass(run);
   replace_client_and_ledger(run);
   receipt_allocation_pass(run);
   fee_pass(run);

@@ -135,7 +135,9 @@ ChainReader::~ChainReader() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-Record ChainReader::read(std::int64_t n) {
+Record ChainReader::read(std::int64_t n) { return Record(std::string(view(n))); }
+
+std::string_view ChainReader::view(std::int64_t n) {
   if (n < 1 || n > count_) {
     fail(62, path_ + ": record " + std::to_string(n) + " is not in the file (" + std::to_string(count_) +
                  " records of " + std::to_string(length_) + " bytes)");
@@ -149,7 +151,8 @@ Record ChainReader::read(std::int64_t n) {
     held_ = static_cast<std::int64_t>(got) / length_;
     if (held_ < 1) fail(62, path_ + ": record " + std::to_string(n) + " cannot be read");
   }
-  return Record(window_.substr(static_cast<std::size_t>((n - first_) * length_), static_cast<std::size_t>(length_)));
+  return std::string_view(window_).substr(static_cast<std::size_t>((n - first_) * length_),
+                                          static_cast<std::size_t>(length_));
 }
 
 ChainWriter::ChainWriter(const std::string& path, int record_length, bool keep)

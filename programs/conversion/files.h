@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "foundation/record_file.h"
 
@@ -78,6 +79,8 @@ class ChainReader {
   const std::string& path() const { return path_; }
   std::int64_t count() const { return count_; }
   Record read(std::int64_t n);
+  // The bytes of record n in the window, valid until the next read or view.
+  std::string_view view(std::int64_t n);
 
  private:
   int fd_ = -1;

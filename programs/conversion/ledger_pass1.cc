@@ -1,14 +1,18 @@
-// Ledger pass 1: the 3.4 ledger (110-byte entries, one singly linked chain
-// per client) rebuilt as the 3.5 ledger znledger.new (234 bytes), client by
-// client along the number chain, each client's entries written one after
-// the other as a doubly linked chain.
+// The ledger passes: the 3.4 ledger (110-byte entries, one singly linked
+// chain per client) rebuilt as the 3.5 ledger znledger.new (234 bytes),
+// client by client along the number chain, each client's entries written
+// one after the other as a doubly linked chain, with the client's balances
+// spread over them (ledger_pass2.cc).
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "datafiles/client.h"
 #include "datafiles/keyindex.h"
 #include "datafiles/ledger.h"
 #include "datafiles/v34_client.h"
 #include "foundation/error.h"
+#include "foundation/mbf.h"
 #include "foundation/numtext.h"
 #include "foundation/record_file.h"
 #include "programs/conversion/client_ledger.h"
@@ -95,91 +99,171 @@ Record negative_payment_entry(const Record& old, std::int64_t s, double p) {
   return e;
 }
 
-void ledger_pass1(RunState& run) {
+namespace {
+
+// The files of the ledger passes and the walks along their chains.
+class LedgerWalk {
+ public:
+  explicit LedgerWalk(RunState& run)
+      : run_(run),
+        old_path_(run.data_file("znledger.dta")),
+        client_path_(run.data_file("znclient.new")),
+        old_ledger_(old_path_, o34::kRecordLength),
+        old_clients_(run.data_file("znclient.dta"), data::v34::client::kRecordLength),
+        clients_(client_path_, c35::kRecordLength),
+        last_record_(run.counts.ledger + 1) {
+    require_records(old_ledger_, last_record_);
+    require_records(clients_, run.counts.clients);
+  }
+
+  ChainReader& old_clients() { return old_clients_; }
+  RecordBlocks& clients() { return clients_; }
+
+  // Calls visit(r, client) for every client record along the number chain
+  // (client may be changed; the caller writes it back).
+  template <class Visit>
+  void each_client(Visit visit) {
+    RecordFile key(run_.data_file(std::string(c35::kKeyFileName)), data::BlockIndex::kRecordLength,
+                   OpenMode::ReadOnly);
+    std::int64_t r = checked_pointer(key.read(2).number(data::BlockIndex::kRecordNumber), run_.counts.clients,
+                                     key.path(), 2);
+    ChainWalk walk(client_path_, run_.counts.clients);
+    while (r != 0) {
+      walk.step(r);
+      Record client = clients_.read(r);
+      const std::int64_t next =
+          checked_pointer(client.number(c35::kNextByNumber), run_.counts.clients, client_path_, r);
+      visit(r, client);
+      r = next;
+    }
+  }
+
+  // Calls visit(old_entry) for every 3.4 ledger entry of the client at
+  // record r, in chain order, with the entry's bytes (valid during the
+  // call): error 150 for an entry of another client, error 62 for a
+  // pointer outside the entries or a chain in a circle.
+  template <class Visit>
+  void each_old_entry(std::int64_t r, const Record& client, Visit visit) {
+    const double number = client.number(c35::kNumber);
+    const std::string_view number_bytes = std::string_view(client.bytes()).substr(0, 8);
+    std::int64_t e = entry_pointer(old_clients_.read(r).number(data::v34::client::kFirstLedger),
+                                   old_clients_.path(), r);
+    ChainWalk walk(old_path_, run_.counts.ledger);
+    while (e != 0) {
+      walk.step(e);
+      const std::string_view old = old_ledger_.view(e);
+      if (old.substr(0, 8) != number_bytes) {
+        const double other = mbf::decode_double(reinterpret_cast<const std::uint8_t*>(old.data()));
+        if (other != number) {
+          fail(150, old_path_ + " record " + std::to_string(e) + " belongs to client " +
+                        number_to_text(other, Precision::Double) + ", not to client " +
+                        number_to_text(number, Precision::Double));
+        }
+      }
+      const double next = mbf::decode_double(reinterpret_cast<const std::uint8_t*>(old.data() + o34::kNext.offset));
+      visit(old);
+      e = entry_pointer(next, old_path_, e);
+    }
+  }
+
+ private:
+  // A ledger pointer of the 3.4 files: 0, or an entry record 2 .. count + 1.
+  std::int64_t entry_pointer(double value, const std::string& file, std::int64_t record) const {
+    std::int64_t p = checked_pointer(value, last_record_, file, record);
+    if (p == 1) fail(62, file + " record " + std::to_string(record) + ": points to the header of " + old_path_);
+    return p;
+  }
+
+  RunState& run_;
+  std::string old_path_, client_path_;
+  ChainReader old_ledger_;
+  ChainReader old_clients_;
+  RecordBlocks clients_;
+  std::int64_t last_record_;
+};
+
+// A negative 3.4 payment (its entry becomes two), read from the sign of
+// its bytes.
+bool negative_payment(std::string_view b) {
+  return b[static_cast<std::size_t>(o34::kPayment.offset + 7)] != 0 &&
+         (static_cast<unsigned char>(b[static_cast<std::size_t>(o34::kPayment.offset + 6)]) & 0x80) != 0;
+}
+
+}  // namespace
+
+// Both ledger passes in one walk along the client chain.  Pass 1 rebuilds
+// each client's entries as a doubly linked chain written one after the
+// other; pass 2 (spread_balances) works on that chain while it is still in
+// memory, so the new ledger is written once.  The entries pass 2 adds go
+// after all the entries of pass 1, whose number a first walk along the
+// chains counts.
+void ledger_pass(RunState& run) {
   PlaceScope place(places::kConvLedger1);
   show_pass_label("PASS 1");
-  const std::string old_path = run.data_file("znledger.dta");
-  const std::string client_path = run.data_file("znclient.new");
-  ChainReader old_ledger(old_path, o34::kRecordLength);
-  const std::int64_t last_record = run.counts.ledger + 1;
-  require_records(old_ledger, last_record);
-  ChainReader old_clients(run.data_file("znclient.dta"), data::v34::client::kRecordLength);
-  RecordBlocks clients(client_path, c35::kRecordLength);
-  require_records(clients, run.counts.clients);
+  LedgerWalk walk(run);
+
+  // The number of entries pass 1 writes: one per 3.4 entry, two for a
+  // negative payment.
+  std::int64_t l = 0;
+  walk.each_client([&](std::int64_t r, const Record& client) {
+    walk.each_old_entry(r, client, [&](std::string_view old) { l += negative_payment(old) ? 2 : 1; });
+  });
+
   ChainWriter out(run.data_file("znledger.new"), n35::kRecordLength);
-  RecordFile key(run.data_file(std::string(c35::kKeyFileName)), data::BlockIndex::kRecordLength,
-                 OpenMode::ReadOnly);
-
-  // A ledger pointer of the 3.4 files: 0, or an entry record 2 .. count + 1.
-  const auto entry_pointer = [&](double value, const std::string& file, std::int64_t record) {
-    std::int64_t p = checked_pointer(value, last_record, file, record);
-    if (p == 1) fail(62, file + " record " + std::to_string(record) + ": points to the header of " + old_path);
-    return p;
-  };
-
-  std::int64_t w = 0, read = 0;
-  std::int64_t r = checked_pointer(key.read(2).number(data::BlockIndex::kRecordNumber), run.counts.clients,
-                                   key.path(), 2);
-  ChainWalk client_walk(client_path, run.counts.clients);
-  while (r != 0) {
-    client_walk.step(r);
-    Record client = clients.read(r);
-    const double number = client.number(c35::kNumber);
-    const std::string number_bytes = client.slice(c35::kNumber.offset, 8);
+  ChainWriter added_out(run.data_file("znledger.new"), n35::kRecordLength, true);
+  ChainReader allocations(run.data_file("znpymt.dta"), data::v34::allocation::kRecordLength);
+  std::int64_t w = 0, read = 0, added = 0, visited = 0;
+  std::vector<LedgerEntry> chain;
+  walk.each_client([&](std::int64_t r, Record& client) {
     std::int64_t s = 0;
     double p = 0;
-    std::int64_t e = entry_pointer(old_clients.read(r).number(data::v34::client::kFirstLedger),
-                                   old_clients.path(), r);
-    client.set_number(c35::kFirstLedger, 0);
-    client.set_number(c35::kLastLedger, 0);
-    const auto link_and_write = [&](Record& entry) {
+    bool first = true;
+    chain.clear();
+    set_pointer(client, c35::kFirstLedger, 0);
+    set_pointer(client, c35::kLastLedger, 0);
+    const auto link = [&](Record entry) {
       ++w;
-      const bool first = client.number(c35::kFirstLedger) == 0;
       set_pointer(entry, n35::kPrevious, first ? 0 : w);
       if (first) set_pointer(client, c35::kFirstLedger, w + 1);
+      first = false;
       set_pointer(client, c35::kLastLedger, w + 1);
       set_pointer(entry, n35::kNext, w + 2);
       set_pointer(entry, n35::kReserved, 0);
-      out.write(w + 1, entry);
+      chain.push_back({w + 1, std::move(entry)});
       show_writing(Row::Ledger, w);
     };
-    ChainWalk entry_walk(old_path, run.counts.ledger);
-    bool any = false;
-    while (e != 0) {
-      entry_walk.step(e);
-      const Record old = old_ledger.read(e);
+    walk.each_old_entry(r, client, [&](std::string_view bytes) {
       show_reading(Row::Ledger, ++read);
-      if (old.slice(o34::kClientNumber.offset, 8) != number_bytes && old.number(o34::kClientNumber) != number) {
-        fail(150, old_path + " record " + std::to_string(e) + " belongs to client " +
-                      number_to_text(old.number(o34::kClientNumber), Precision::Double) +
-                      ", not to client " + number_to_text(number, Precision::Double));
-      }
+      const Record old{std::string(bytes)};
       Record entry = convert_entry(old, run.cost_treatment, s, p);
-      if (old.number(o34::kPayment) < 0) {
-        Record pay = negative_payment_entry(old, s, p);
-        link_and_write(pay);
+      if (negative_payment(bytes)) {
+        link(negative_payment_entry(old, s, p));
         entry.set_number(n35::kFeeTax, to_single(old.number(o34::kFeeTax) + p));
         p = 0;
       }
-      link_and_write(entry);
-      any = true;
-      e = entry_pointer(old.number(o34::kNext), old_path, e);
-    }
-    if (any) {
-      Record last = out.read(w + 1);
-      last.set_number(n35::kNext, 0);
-      out.write(w + 1, last);
-    }
+      link(std::move(entry));
+    });
+    if (!chain.empty()) set_pointer(chain.back().bytes, n35::kNext, 0);
     client.put(c35::kStatementCount.offset, four_digits(s));
-    clients.write(r, client);
-    r = checked_pointer(client.number(c35::kNextByNumber), run.counts.clients, client_path, r);
-  }
+    if (w > l) fail(51, "the ledger chains changed while they were converted");
+
+    visited += spread_balances(run, r, client, walk.old_clients().read(r), chain, l, added, allocations);
+    for (const LedgerEntry& e : chain) (e.record > l + 1 ? added_out : out).write(e.record, e.bytes);
+    walk.clients().write(r, client);
+  });
+  if (w != l) fail(51, "the ledger chains changed while they were converted");
+  finish_row(Row::Ledger);
+  show_pass_label("PASS 2");
+  show_writing(Row::Ledger, visited);
+  finish_row(Row::Ledger);
+
   Record header(n35::kRecordLength, ' ');
-  header.set_number(n35::kCount, static_cast<double>(w));
+  header.set_number(n35::kCount, static_cast<double>(l + added));
   out.write(1, header);
   out.close();
-  clients.close();
-  finish_row(Row::Ledger);
+  added_out.close();
+  walk.clients().close();
+  show_pass_label("      ");
 }
 
 }  // namespace zelt::conv

@@ -167,8 +167,7 @@ class LedgerPasses : public ::testing::Test {
     run_.cost_treatment = treatment;
     write_files();
     client_pass(run_);
-    ledger_pass1(run_);
-    ledger_pass2(run_);
+    ledger_pass(run_);
     replace_client_and_ledger(run_);
   }
 
@@ -400,8 +399,7 @@ TEST_F(LedgerPasses, DamagedChainsStopWithTheirErrorAndPlace) {
     run_.cost_treatment = 'E';
     expect_error(c.number, c.place, c.detail, [&] {
       client_pass(run_);
-      ledger_pass1(run_);
-      ledger_pass2(run_);
+      ledger_pass(run_);
     });
   }
 }

@@ -16,8 +16,8 @@ namespace zelt::conv {
 
 // ---- client and ledger (client_pass.cc, ledger_pass1.cc, ledger_pass2.cc)
 void client_pass(RunState& run);
-void ledger_pass1(RunState& run);
-void ledger_pass2(RunState& run);
+// Ledger passes 1 and 2, made in one walk along the client chain.
+void ledger_pass(RunState& run);
 // The new client and ledger files take the old names.
 void replace_client_and_ledger(RunState& run);
 
