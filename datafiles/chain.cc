@@ -50,7 +50,7 @@ bool ChainWalk::next() {
     return false;
   }
   pointer_ = p;
-  member_ = file_.read(p + layout_.base);
+  if (!file_.read_present(p + layout_.base, member_)) member_ = file_.read(p + layout_.base);  // zero bytes past the end
   const double link = member_.number(backward_ ? layout_.previous : layout_.next);
   upcoming_ = reading_ == Reading::Program ? pointer_value(link) : whole_pointer(link);
   return true;

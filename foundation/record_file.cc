@@ -126,6 +126,15 @@ Record RecordFile::read(std::int64_t n) const {
 }
 
 bool RecordFile::read_present(std::int64_t n, Record& out) const {
+  if (loaded_ && n >= 1) {
+    // Into the record's own buffer: a walk reading member after member
+    // allocates nothing.
+    const auto length = static_cast<std::size_t>(length_);
+    const std::uint64_t at = static_cast<std::uint64_t>(n - 1) * length;
+    if (at + length > image_.size()) return false;
+    out.bytes().assign(image_.data() + at, length);
+    return true;
+  }
   std::string buf(static_cast<std::size_t>(length_ > 0 ? length_ : 0), '\0');
   if (read_bytes(n, buf.data()) < buf.size()) return false;
   out = Record(std::move(buf));
