@@ -1,5 +1,6 @@
 #include "datafiles/client.h"
 
+#include <algorithm>
 #include <array>
 
 #include "datafiles/data_io.h"
@@ -30,7 +31,7 @@ void put_counters(Record& header, const ClientCounters& c) {
   auto slots = counter_slots(copy);
   for (std::size_t i = 0; i < kCounterFields.size(); ++i) {
     const Field& f = kCounterFields[i];
-    header.put(f.offset, counter_text(static_cast<double>(*slots[i]), f.width));
+    header.set_number(f, static_cast<double>(*slots[i]));
   }
 }
 
@@ -44,7 +45,7 @@ void write_counters(BlockIndex& key, const ClientCounters& c) {
 
 void write_counter(BlockIndex& key, const Field& counter, std::int64_t value) {
   Record h = key.header();
-  h.put(counter.offset, counter_text(static_cast<double>(value), counter.width));
+  h.set_number(counter, static_cast<double>(value));
   key.write_header(h);
 }
 
@@ -108,10 +109,7 @@ std::string name_key(std::string_view name) {
 }
 
 std::string client_number_display(double number, int decimals) {
-  std::string s = counter_text(number, 12);
-  if (decimals <= 0) return s;
-  if (decimals > 10) decimals = 10;
-  return s.substr(1, 11 - decimals) + "." + s.substr(12 - decimals);
+  return point_display(counter_text(number, 12), std::min(decimals, 10));
 }
 
 Record ClientFile::read(std::int64_t r) const { return read_present(file_, r); }

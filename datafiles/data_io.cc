@@ -16,13 +16,10 @@ Record read_present(const RecordFile& f, std::int64_t n) {
 }
 
 std::string counter_text(double value, int width) {
-  std::string t = number_to_text(value, Precision::Double);
-  const auto w = static_cast<std::size_t>(width);
-  // The blank sign position of a positive number may go; fewer digits would
-  // be a different number.
-  if (t.size() == w + 1 && t[0] == ' ') t.erase(0, 1);
-  if (t.size() > w) fail(6, "number " + t + " wider than " + std::to_string(width) + " characters");
-  return std::string(w - t.size(), ' ') + t;
+  const Field text{0, width, Kind::NumText};
+  Record r(static_cast<std::size_t>(width));
+  r.set_number(text, value);
+  return r.raw(text);
 }
 
 std::string zero_padded(std::int64_t n, int width) {

@@ -22,9 +22,11 @@ constexpr int kPastEnd = 62;
 Record read_present(const RecordFile& f, std::int64_t n);
 
 // A number as right-aligned decimal text of `width` characters, the way the
-// header counters are written ("      60" for 60 in 8).  The blank sign
-// position of a positive number is dropped when only the digits fit; a
-// number whose digits do not fit is error 6 (overflow).
+// header counters are written ("      60" for 60 in 8): the text a NumText
+// field of that width holds after Record::set_number (the blank sign
+// position of a positive number goes when only the digits fit; digits that
+// do not fit are error 6).  Header counters are set through the field
+// itself; this is for texts built outside a record.
 std::string counter_text(double value, int width);
 
 // A whole number with leading zeros in `width` digits ("007", "0004").

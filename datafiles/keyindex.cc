@@ -113,7 +113,7 @@ std::int64_t BlockIndex::entry_count() const {
 
 void BlockIndex::set_entry_count(std::int64_t n) {
   Record h = header();
-  h.put(kEntryCount.offset, counter_text(static_cast<double>(n), kEntryCount.width));
+  h.set_number(kEntryCount, static_cast<double>(n));
   write_header(h);
 }
 

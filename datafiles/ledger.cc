@@ -43,7 +43,7 @@ std::int64_t CountedFile::count() const {
 
 void CountedFile::set_count(std::int64_t n) {
   Record h = file_.count() < 1 ? Record(file_.record_length()) : file_.read(1);
-  h.put(kHeaderCount.offset, counter_text(static_cast<double>(n), kHeaderCount.width));
+  h.set_number(kHeaderCount, static_cast<double>(n));
   file_.write(1, h);
 }
 

@@ -59,7 +59,7 @@ std::int64_t append_fee(RecordFile& fees, std::int64_t& count, Record& client, R
   append_to_chain(fees, kFeeChain, client, r, f);
   count = r;
   double n = client.number(client::kFeeCount) + 1;
-  client.put(client::kFeeCount.offset, counter_text(n, client::kFeeCount.width));
+  client.set_number(client::kFeeCount, n);
   return r;
 }
 
@@ -75,10 +75,8 @@ std::int64_t post_fee(FeeFiles files, std::int64_t client_record, Record f,
   f.set_number(fee::kClientRecord, static_cast<double>(client_record));
   std::int64_t r = append_fee(files.fees, c.fees, client, f);
   files.clients.write(client_record, client);
-  h.put(client_key::kFees.offset,
-        counter_text(static_cast<double>(c.fees), client_key::kFees.width));
-  h.put(client_key::kFeeDescriptions.offset,
-        counter_text(static_cast<double>(c.fee_descriptions), client_key::kFeeDescriptions.width));
+  h.set_number(client_key::kFees, static_cast<double>(c.fees));
+  h.set_number(client_key::kFeeDescriptions, static_cast<double>(c.fee_descriptions));
   files.key.write_header(h);
   return r;
 }

@@ -1,5 +1,6 @@
 #include "foundation/numtext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -133,6 +134,16 @@ DecodedFormat decode_format(double format) {
   d.digits = static_cast<int>(m);
   d.decimals = static_cast<int>(std::floor(tenf - 10 * m));
   return d;
+}
+
+std::string point_display(std::string_view text, int decimals) {
+  if (decimals <= 0) return std::string(text);
+  const std::size_t w = text.size();
+  const auto d = std::min(static_cast<std::size_t>(decimals), w);
+  std::string t(text.substr(1, w > d + 1 ? w - 1 - d : 0));
+  t += '.';
+  t += text.substr(w - d);
+  return t;
 }
 
 }  // namespace zelt

@@ -42,4 +42,11 @@ struct DecodedFormat {
 };
 DecodedFormat decode_format(double format);
 
+// The point display of a number kept without its point (client numbers,
+// ledger accounts): `text` is the number right-aligned in its field; with
+// d > 0 decimals its first character goes and a "." stands before its last
+// d characters ("   12345" with 2 -> "  123.45").  d is at most the length
+// of the text; d <= 0 leaves the text as it is.
+std::string point_display(std::string_view text, int decimals);
+
 }  // namespace zelt

@@ -117,5 +117,17 @@ TEST(DecodeFormat, DigitsAndDecimals) {
   }
 }
 
+TEST(PointDisplay, PointGoesBeforeTheLastDecimalsAndTheFirstCharacterMakesRoom) {
+  struct Case {
+    const char* text;
+    int decimals;
+    const char* shown;
+  } cases[] = {
+      {"   12345", 2, "  123.45"}, {"   12345", 0, "   12345"}, {"    -125", 2, "   -1.25"},
+      {"123456789", 9, ".123456789"}, {"123456789", 12, ".123456789"}, {"  7", 1, " .7"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(point_display(c.text, c.decimals), c.shown) << c.text << " " << c.decimals;
+}
+
 }  // namespace
 }  // namespace zelt

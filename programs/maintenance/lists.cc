@@ -304,11 +304,7 @@ void numbered_list(const std::string& heading, int width, const std::function<vo
 std::string account_text(double account, int decimals) {
   std::string t = number_to_text(account, Precision::Double);
   t = t.size() >= 9 ? t.substr(t.size() - 9) : std::string(9 - t.size(), ' ') + t;
-  if (decimals > 0) {
-    const int s = std::min(decimals, 9);
-    t = t.substr(1, static_cast<std::size_t>(std::max(0, 8 - s))) + "." + t.substr(static_cast<std::size_t>(9 - s));
-  }
-  return t;
+  return point_display(t, decimals);
 }
 
 void code_list() { code_report(false); }
