@@ -123,8 +123,12 @@ void status_screen(std::int64_t f0) {
   s.write_at(500, "FILE NAME        COUNT    COUNT      COUNT     COUNT");
   s.write_at(600, "---------        -----    ------     -----     -----");
   s.write_at(800, "FEE");
+  // The counts are values: in the highlight colour, as the ones the merge
+  // rewrites in place.
+  s.highlight();
   s.position(812);
   for (std::int64_t v : {f0, std::int64_t{0}, std::int64_t{0}, std::int64_t{0}}) s.write("     " + using5(v));
+  s.normal();
 }
 
 // The files of the merge, open for the whole run.  Reads see what other

@@ -56,6 +56,9 @@ TEST_F(TimeMerge, CleanRunWritesTheFeeDeletesTheFilesAndStartsZeverwrt) {
   EXPECT_EQ(status.text_at(600, 52), "---------        -----    ------     -----     -----");
   EXPECT_EQ(status.text_at(800, 3), "FEE");
   EXPECT_EQ(status.text_at(812, 40), "         0         1         1         0");
+  // The label in the normal colour, every count highlighted.
+  EXPECT_EQ(status.fg_at(800), status.fg_at(500));
+  for (int pos : {821, 831, 841, 851}) EXPECT_NE(status.fg_at(pos), status.fg_at(800)) << pos;
   EXPECT_EQ(status.text_at(1000, 41), "TASK COMPLETE - ENTER 'OK' TO CONTINUE...");
   EXPECT_EQ(status.cursor(), 1041);
 
