@@ -13,6 +13,7 @@
 
 #include "datafiles/syslog.h"
 #include "foundation/record_file.h"
+#include "programs/conversion/ledger_fixture.h"
 #include "tests/support/e2e.h"
 
 namespace zelt::test {
@@ -269,6 +270,32 @@ TEST_F(Conversion, DamagedFilesStopBeforeTheDataAreMarked) {
     data::syslog::SystemLog log(dir_ + "/data/");
     EXPECT_EQ(log.version(), "ZELT34");
   }
+}
+
+TEST(ConversionOfAFixture, TheLedgerIsTheOneWorkedOutByHand) {
+  // A generated installation without clients, given the hand-made client
+  // side of the pass tests, converted by the program with expenses.
+  if (!have_program("zegen34") || !have_program("zeconv35")) GTEST_SKIP() << "programs not built";
+  TempDir tmp;
+  const std::string dir = tmp.path() + "/office";
+  RunOptions g;
+  g.cwd = tmp.path();
+  g.args = {"--clients", "0", dir};
+  ASSERT_EQ(run_program("zegen34", g).status, 0);
+  conv::fixture::ClientSide().write(dir + "/data/");
+  RunOptions o;
+  o.cwd = dir;
+  o.keys = kAnswers;
+  o.env = {{"ZELT_TODAY", "033125"}};
+  RunResult r = run_program("zeconv35", o);
+  ASSERT_EQ(r.status, 0) << r.err << r.last().dump();
+  EXPECT_TRUE(r.last().contains("DATA CONVERSION IS COMPLETE.  YOU MAY NOW USE ZELT VERSION 3.5"));
+  RecordFile ledger(dir + "/data/znledger.dta", data::ledger::kRecordLength, OpenMode::ReadOnly);
+  EXPECT_EQ(ledger.read(1).slice(0, 8), "      12");
+  conv::fixture::expect_expense_ledger([&](std::int64_t n) { return ledger.read(n); });
+  RecordFile clients(dir + "/data/znclient.dta", data::client::kRecordLength, OpenMode::ReadOnly);
+  EXPECT_EQ(clients.count(), 3);
+  EXPECT_EQ(clients.read(1).raw(data::client::kStatementCount), "0002");
 }
 
 TEST(Generator34, TheSameOptionsGiveTheSameFiles) {
