@@ -8,6 +8,7 @@
 
 #include "datafiles/client.h"
 #include "datafiles/data_io.h"
+#include "foundation/dates.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
 
@@ -213,7 +214,7 @@ std::string morvik_date(std::string_view mmddyy, std::string_view today) {
   d.resize(6, ' ');
   const std::string yy = d.substr(4, 2);
   const bool digits = yy[0] >= '0' && yy[0] <= '9' && yy[1] >= '0' && yy[1] <= '9';
-  const std::string century = digits && std::stoi(yy) < 81 ? "20" : "19";
+  const std::string century = digits ? century_digits(std::stoi(yy)) : "19";
   return d.substr(0, 4) + century + yy;
 }
 

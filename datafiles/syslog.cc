@@ -3,17 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/dates.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
 #include "foundation/startup.h"
 
 namespace zelt::data::syslog {
-
-std::string month_year_text(int month, int year) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d/%02d", month % 100, year % 100);
-  return buf;
-}
 
 SystemLog::SystemLog(const std::string& data_path)
     : file_(data_path + kFileName, kRecordLength, OpenMode::MustExist) {}
@@ -80,10 +75,7 @@ void SystemLog::set_code_count(std::int64_t n) { set_counter(kCodeCount, n); }
 std::string SystemLog::current_month_text() const { return read(kMonthRecord).raw(kCurrentMonth); }
 
 MonthYear SystemLog::current_month() const {
-  const std::string t = current_month_text();
-  MonthYear m;
-  m.month = static_cast<int>(text_to_number(t.substr(0, 2)));
-  m.year = static_cast<int>(text_to_number(t.substr(3, 2)));
+  MonthYear m = month_year_of(current_month_text());
   if (m.month < 0) m.month = 0;
   return m;
 }

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/dates.h"
 #include "foundation/record.h"
 #include "foundation/record_file.h"
 
@@ -64,14 +65,9 @@ struct Counters {
   bool operator==(const Counters&) const = default;
 };
 
-// Month and two-digit year of "MM/YY"; 0 and 0 when there is none.
-struct MonthYear {
-  int month = 0;
-  int year = 0;
-};
-
-// "MM/YY", each part two digits with a leading zero.
-std::string month_year_text(int month, int year);
+// Month and two-digit year of "MM/YY" (foundation/dates.h); 0 and 0 when
+// there is none.
+using zelt::MonthYear;
 
 class SystemLog {
  public:

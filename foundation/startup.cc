@@ -27,20 +27,4 @@ Constants& constants() {
   return c;
 }
 
-std::string today_mmddyy() {
-  const char* env = std::getenv("ZELT_TODAY");
-  if (env != nullptr && std::strlen(env) == 6 && std::strspn(env, "0123456789") == 6) return env;
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[8];
-  std::strftime(buf, sizeof buf, "%m%d%y", &tm);
-  return buf;
-}
-
-std::string date_with_slashes(std::string mmddyy) {
-  mmddyy.resize(6, ' ');
-  return mmddyy.substr(0, 2) + "/" + mmddyy.substr(2, 2) + "/" + mmddyy.substr(4, 2);
-}
-
 }  // namespace zelt

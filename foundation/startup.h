@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "foundation/dates.h"  // today_mmddyy() for the values the start-up fills
 #include "foundation/numtext.h"
 #include "foundation/shared_state.h"
 
@@ -32,12 +33,5 @@ Constants run_startup_block(const SharedState& s);
 
 // The constants of the running program (set by program_main).
 Constants& constants();
-
-// Today's date as MMDDYY: ZELT_TODAY when it holds six digits (so that runs
-// can be repeated exactly), else the date of the clock.
-std::string today_mmddyy();
-
-// MMDDYY as MM/DD/YY; a shorter text is filled with blanks to six first.
-std::string date_with_slashes(std::string mmddyy);
 
 }  // namespace zelt

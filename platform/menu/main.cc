@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/dates.h"
 #include "foundation/dialogs.h"
 #include "foundation/editor.h"
 #include "foundation/error.h"

@@ -8,12 +8,13 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "datafiles/config.h"
+#include "foundation/dates.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
 #include "foundation/record_file.h"
 #include "foundation/startup.h"
 #include "foundation/text_file.h"
-#include "datafiles/config.h"
 
 namespace zelt::menu {
 namespace {

@@ -9,6 +9,7 @@
 #include "datafiles/config.h"
 #include "datafiles/data_io.h"
 #include "datafiles/masters.h"
+#include "foundation/dates.h"
 #include "foundation/numtext.h"
 
 namespace zelt::morvik {
@@ -256,7 +257,7 @@ Record client_case_line(const std::vector<std::string>& given, int decimals) {
   } else {
     std::string century;
     const std::string d = date_of(v[19], "date", &century);
-    if (century.empty()) century = std::stoi(d.substr(4, 2)) < 81 ? "20" : "19";
+    if (century.empty()) century = century_digits(std::stoi(d.substr(4, 2)));
     line.set_text(L::kDateAdded, d.substr(0, 4) + century + d.substr(4, 2));
   }
   return line;

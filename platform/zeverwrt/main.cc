@@ -20,6 +20,7 @@
 
 #include "datafiles/client.h"
 #include "datafiles/transactions.h"
+#include "foundation/dates.h"
 #include "foundation/dialogs.h"
 #include "foundation/editor.h"
 #include "foundation/error.h"

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "foundation/dates.h"
 #include "foundation/error.h"
 #include "foundation/program.h"
 #include "foundation/screen.h"

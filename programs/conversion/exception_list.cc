@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "datafiles/client.h"
+#include "foundation/dates.h"
 #include "foundation/editor.h"
 #include "foundation/error.h"
 #include "foundation/printer_device.h"

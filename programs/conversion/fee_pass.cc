@@ -6,6 +6,7 @@
 
 #include "datafiles/transactions.h"
 #include "datafiles/v34_transactions.h"
+#include "foundation/dates.h"
 #include "foundation/error.h"
 #include "foundation/record_file.h"
 #include "programs/conversion/conversion_screen.h"
@@ -20,12 +21,6 @@ namespace {
 
 namespace f34 = data::v34::fee;
 namespace f35 = data::fee;
-
-// Two-digit years below 81 are 2000 onwards.
-int full_year(double two_digits) {
-  int y = static_cast<int>(two_digits);
-  return y < 81 ? 2000 + y : 1900 + y;
-}
 
 // A number of a 3.4 fee that indexes a productivity table: a whole number
 // 0 .. max, or error 9 naming the file, the record and the value.
@@ -50,7 +45,7 @@ void fee_pass(RunState& run) {
   // or of the year before when that month is still to come.
   const int begin = static_cast<int>(text_to_number(run.begin_month));
   const int current = static_cast<int>(text_to_number(run.current_month));
-  int start_year = full_year(text_to_number(run.current_year));
+  int start_year = full_year(static_cast<int>(text_to_number(run.current_year)));
   if (begin > current) --start_year;
   const int start = start_year * 100 + begin;
 
@@ -72,7 +67,7 @@ void fee_pass(RunState& run) {
     data::v34::put_code_text(rec + f35::kCode.offset, field(old, f34::kCode));
     show_writing(Row::Fee, r);
 
-    const int year = full_year(number_at(old, f34::kYear));
+    const int year = full_year(static_cast<int>(number_at(old, f34::kYear)));
     const int month = static_cast<int>(number_at(old, f34::kMonth));
     if (year * 100 + month >= start || field(old, f34::kType) == "6" || field(old, f34::kStatus) == "D") {
       continue;

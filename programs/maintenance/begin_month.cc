@@ -4,6 +4,7 @@
 
 #include "datafiles/config.h"
 #include "datafiles/masters.h"
+#include "foundation/dates.h"
 #include "foundation/editor.h"
 #include "foundation/error.h"
 #include "foundation/lock.h"
@@ -18,8 +19,6 @@ namespace zelt::edetc {
 namespace {
 
 using term::screen;
-
-std::string month_year(int month, int year) { return two_digits(month) + "/" + two_digits(year); }
 
 // Shifts every productivity record of one file and shows the record number.
 void shift_file(RecordFile& file, int count, int number_pos, bool case_a, int n) {
@@ -36,7 +35,7 @@ void shift_file(RecordFile& file, int count, int number_pos, bool case_a, int n)
 }  // namespace
 
 std::string dropped_months_note(int b, int y0, int k) {
-  std::string note = "Productivity information for " + month_year(b, y0);
+  std::string note = "Productivity information for " + month_year_text(b, y0);
   if (k > 1) {
     int month = b + k - 1;
     int year = y0;
@@ -44,7 +43,7 @@ std::string dropped_months_note(int b, int y0, int k) {
       month -= 12;
       year = (y0 + 1) % 100;
     }
-    note += " thru " + month_year(month, year);
+    note += " thru " + month_year_text(month, year);
   }
   return note + " will not be retained.";
 }

@@ -65,7 +65,5 @@ void run_program();
 // count 0 a missing file is created.
 RecordFile open_counted(const std::string& path, int record_length, std::int64_t count);
 
-// Two digits with a leading zero.
-std::string two_digits(int n);
 
 }  // namespace zelt::edetc

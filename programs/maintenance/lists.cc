@@ -9,6 +9,7 @@
 #include "datafiles/keyindex.h"
 #include "datafiles/masters.h"
 #include "datafiles/tcode.h"
+#include "foundation/dates.h"
 #include "foundation/editor.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"

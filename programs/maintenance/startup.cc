@@ -9,6 +9,7 @@
 #include "datafiles/syslog.h"
 #include "datafiles/tcode.h"
 #include "datafiles/transactions.h"
+#include "foundation/dates.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
 #include "foundation/report_settings.h"
@@ -47,12 +48,6 @@ Job& job() {
   return j;
 }
 
-std::string two_digits(int n) {
-  std::string s = std::to_string(n < 0 ? -n : n);
-  if (s.size() < 2) s = "0" + s;
-  return s.substr(s.size() - 2);
-}
-
 RecordFile open_counted(const std::string& path, int record_length, std::int64_t count) {
   RecordFile f(path, record_length, count > 0 ? OpenMode::MustExist : OpenMode::Create);
   if (f.count() < count) fail(62, path);
@@ -83,10 +78,9 @@ void prepare_names() {
 
 void set_reporting_year(const std::string& month_year, int begin_month) {
   Job& j = job();
-  std::string t = month_year;
-  t.resize(5, ' ');
-  j.current_month = static_cast<int>(text_to_number(t.substr(0, 2)));
-  j.current_year = static_cast<int>(text_to_number(t.substr(3, 2)));
+  const MonthYear current = month_year_of(month_year);
+  j.current_month = current.month;
+  j.current_year = current.year;
   set_reporting_start(begin_month);
 }
 

@@ -13,6 +13,7 @@
 #include "datafiles/syslog.h"
 #include "datafiles/tcode.h"
 #include "datafiles/transactions.h"
+#include "foundation/dates.h"
 #include "foundation/error.h"
 #include "foundation/record_file.h"
 #include "foundation/startup.h"
