@@ -1,5 +1,8 @@
 // The checks before the conversion: customization, counts, disk space,
 // version, cleared productivity; and the marking of the data.
+#include "datafiles/masters.h"
+#include "datafiles/transactions.h"
+#include "datafiles/ledger.h"
 #include "programs/conversion/checks.h"
 
 #include <sys/stat.h>
@@ -28,7 +31,7 @@ namespace {
 
 namespace v34 = data::v34;
 
-constexpr const char* kCustomFileName = "zecustom.dta";
+constexpr const char* kCustomFileName = data::config::kCustomFileName;
 
 // The count in the first 8 characters of a file; a missing file counts 0.
 std::int64_t header_count(const std::string& path) {
@@ -52,10 +55,10 @@ bool all_zero(const Record& r, int offset) {
 // The number chain of the 3.4 clients, pointers only: every pointer within
 // the file and no circle, so that the passes can walk it.
 void check_number_chain(const RunState& run) {
-  const std::string path = run.data_file("znclient.dta");
+  const std::string path = run.data_file(data::client::kFileName);
   RecordFile clients(path, v34::client::kRecordLength, OpenMode::ReadOnly);
   require_records(clients, run.counts.clients);
-  RecordFile key(run.data_file("znclient.key"), 256, OpenMode::ReadOnly);
+  RecordFile key(run.data_file(data::client::kKeyFileName), 256, OpenMode::ReadOnly);
   std::int64_t r = checked_pointer(key.read(2).number(Field{8, 8, Kind::Double}),
                                    run.counts.clients, key.path(), 2);
   ChainWalk walk(path, run.counts.clients);
@@ -127,7 +130,7 @@ void read_counts(RunState& run) {
   PlaceScope place(places::kConvCounts);
   Counts& c = run.counts;
   {
-    const std::string path = run.data_file("znclient.key");
+    const std::string path = run.data_file(data::client::kKeyFileName);
     RecordFile key(path, 256, OpenMode::ReadOnly);
     Record h = key.read(1);
     c.clients = counter(h, data::client_key::kClients, path, 1);
@@ -137,12 +140,12 @@ void read_counts(RunState& run) {
     c.second_descriptions = counter(h, data::client_key::kSecondDescriptions, path, 1);
   }
   {
-    const std::string path = run.data_file("znledger.dta");
+    const std::string path = run.data_file(data::ledger::kFileName);
     RecordFile f(path, v34::ledger::kRecordLength, OpenMode::ReadOnly);
     c.ledger = counter(f.read(1), v34::ledger::kCount, path, 1);
   }
   {
-    const std::string path = run.data_file("znpymt.dta");
+    const std::string path = run.data_file(data::allocation::kFileName);
     RecordFile f(path, v34::allocation::kRecordLength, OpenMode::ReadOnly);
     c.receipts = counter(f.read(1), v34::allocation::kCount, path, 1);
   }
@@ -153,15 +156,15 @@ void read_counts(RunState& run) {
     c.categories = counter(r4, data::syslog::kCategoryCount, log.path(), 4);
     c.tcodes = counter(r4, data::syslog::kCodeCount, log.path(), 4);
   }
-  c.fee_archive = header_count(run.archive_file("znfarch.dta"));
-  c.cost_archive = header_count(run.archive_file("zncarch.dta"));
+  c.fee_archive = header_count(run.archive_file(data::archive::kFeeFileName));
+  c.cost_archive = header_count(run.archive_file(data::archive::kCostFileName));
 }
 
 void check_structure(const RunState& run) {
   PlaceScope place(places::kConvCounts);
-  require_records(RecordFile(run.data_file("znledger.dta"), v34::ledger::kRecordLength, OpenMode::ReadOnly),
+  require_records(RecordFile(run.data_file(data::ledger::kFileName), v34::ledger::kRecordLength, OpenMode::ReadOnly),
                   run.counts.ledger + 1);
-  require_records(RecordFile(run.data_file("znpymt.dta"), v34::allocation::kRecordLength,
+  require_records(RecordFile(run.data_file(data::allocation::kFileName), v34::allocation::kRecordLength,
                              OpenMode::ReadOnly),
                   run.counts.receipts + 1);
   check_number_chain(run);
@@ -242,14 +245,14 @@ bool productivity_check(const RunState& run) {
   PlaceScope place(places::kConvProductivity);
   bool cleared = true;
   {
-    RecordFile f(run.data_file("znempl.dta"), v34::timekeeper::kRecordLength, OpenMode::ReadOnly);
+    RecordFile f(run.data_file(data::masters::kTimekeeperFileName), v34::timekeeper::kRecordLength, OpenMode::ReadOnly);
     require_records(f, run.counts.timekeepers);
     for (std::int64_t r = 1; cleared && r <= run.counts.timekeepers; ++r) {
       cleared = all_zero(f.read(r), v34::timekeeper::kProductivityOffset);
     }
   }
   if (cleared) {
-    RecordFile f(run.data_file("zncat.dta"), v34::category::kRecordLength, OpenMode::ReadOnly);
+    RecordFile f(run.data_file(data::masters::kCategoryFileName), v34::category::kRecordLength, OpenMode::ReadOnly);
     require_records(f, run.counts.categories);
     for (std::int64_t r = 1; cleared && r <= run.counts.categories; ++r) {
       cleared = all_zero(f.read(r), v34::category::kProductivityOffset);

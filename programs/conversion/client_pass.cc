@@ -9,6 +9,7 @@
 #include "datafiles/v34_client.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
+#include "programs/conversion/pass_support.h"
 #include "programs/conversion/client_ledger.h"
 #include "programs/conversion/conversion_screen.h"
 #include "programs/conversion/files.h"
@@ -91,9 +92,9 @@ Record convert_client(const Record& old, const RunState& run) {
 
 void client_pass(RunState& run) {
   PlaceScope place(places::kConvClient);
-  ChainReader old(run.data_file("znclient.dta"), o34::kRecordLength);
+  ChainReader old(run.data_file(data::client::kFileName), o34::kRecordLength);
   require_records(old, run.counts.clients);
-  ChainWriter out(run.data_file("znclient.new"), n35::kRecordLength);
+  ChainWriter out(new_name(run.data_file(data::client::kFileName)), n35::kRecordLength);
   for (std::int64_t r = 1; r <= run.counts.clients; ++r) {
     show_reading(Row::Client, r);
     out.write(r, convert_client(old.read(r), run));

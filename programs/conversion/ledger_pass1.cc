@@ -15,6 +15,7 @@
 #include "foundation/mbf.h"
 #include "foundation/numtext.h"
 #include "foundation/record_file.h"
+#include "programs/conversion/pass_support.h"
 #include "programs/conversion/client_ledger.h"
 #include "programs/conversion/conversion_screen.h"
 #include "programs/conversion/files.h"
@@ -106,10 +107,10 @@ class LedgerWalk {
  public:
   explicit LedgerWalk(RunState& run)
       : run_(run),
-        old_path_(run.data_file("znledger.dta")),
-        client_path_(run.data_file("znclient.new")),
+        old_path_(run.data_file(data::ledger::kFileName)),
+        client_path_(new_name(run.data_file(data::client::kFileName))),
         old_ledger_(old_path_, o34::kRecordLength),
-        old_clients_(run.data_file("znclient.dta"), data::v34::client::kRecordLength),
+        old_clients_(run.data_file(data::client::kFileName), data::v34::client::kRecordLength),
         clients_(client_path_, c35::kRecordLength),
         last_record_(run.counts.ledger + 1) {
     require_records(old_ledger_, last_record_);
@@ -209,9 +210,9 @@ void ledger_pass(RunState& run) {
     walk.each_old_entry(r, client, [&](std::string_view old) { l += negative_payment(old) ? 2 : 1; });
   });
 
-  ChainWriter out(run.data_file("znledger.new"), n35::kRecordLength);
-  ChainWriter added_out(run.data_file("znledger.new"), n35::kRecordLength, true);
-  ChainReader allocations(run.data_file("znpymt.dta"), data::v34::allocation::kRecordLength);
+  ChainWriter out(new_name(run.data_file(data::ledger::kFileName)), n35::kRecordLength);
+  ChainWriter added_out(new_name(run.data_file(data::ledger::kFileName)), n35::kRecordLength, true);
+  ChainReader allocations(run.data_file(data::allocation::kFileName), data::v34::allocation::kRecordLength);
   std::int64_t w = 0, read = 0, added = 0, visited = 0;
   std::vector<LedgerEntry> chain;
   walk.each_client([&](std::int64_t r, Record& client) {

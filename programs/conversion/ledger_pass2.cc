@@ -15,6 +15,7 @@
 #include "foundation/error.h"
 #include "foundation/numtext.h"
 #include "foundation/record_file.h"
+#include "programs/conversion/pass_support.h"
 #include "programs/conversion/client_ledger.h"
 #include "programs/conversion/conversion_screen.h"
 #include "programs/conversion/files.h"
@@ -207,7 +208,7 @@ std::int64_t spread_balances(const RunState& run, std::int64_t record, Record& c
     PlaceScope payments(places::kConvPayments);
     const std::int64_t entries = std::max<std::int64_t>(allocations.count() - 1, 0);
     ChainWalk walk(allocations.path(), entries);
-    for (std::int64_t n = checked_pointer(client.number(c35::kFirstAllocation), entries, run.data_file("znclient.new"), record); n != 0;) {
+    for (std::int64_t n = checked_pointer(client.number(c35::kFirstAllocation), entries, new_name(run.data_file(data::client::kFileName)), record); n != 0;) {
       walk.step(n);
       const Record a = allocations.read(n + 1);
       if (a.number(a34::kClientNumber) != number) {
@@ -247,8 +248,8 @@ std::int64_t spread_balances(const RunState& run, std::int64_t record, Record& c
 
 void replace_client_and_ledger(RunState& run) {
   PlaceScope place(places::kConvReplaceClient);
-  replace_with_new(run.data_file("znclient.dta"), run.data_file("znclient.new"));
-  replace_with_new(run.data_file("znledger.dta"), run.data_file("znledger.new"));
+  replace_with_new(run.data_file(data::client::kFileName), new_name(run.data_file(data::client::kFileName)));
+  replace_with_new(run.data_file(data::ledger::kFileName), new_name(run.data_file(data::ledger::kFileName)));
 }
 
 }  // namespace zelt::conv
