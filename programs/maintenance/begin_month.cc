@@ -12,7 +12,7 @@
 #include "foundation/screen.h"
 #include "foundation/shared_state.h"
 #include "programs/maintenance/forms.h"
-#include "programs/maintenance/job.h"
+#include "programs/maintenance/run_state.h"
 #include "programs/maintenance/places.h"
 
 namespace zelt::edetc {
@@ -68,7 +68,7 @@ void follow_month(int b) {
 // One round of the change: true when it is done or left, false when the
 // month on file changed while the operator answered (asked again with it).
 bool change_begin_month() {
-  Job& j = job();
+  RunState& run = run_state();
   SharedState& st = state();
   term::Screen& s = screen();
   const int b = st.begin_month;
@@ -79,7 +79,7 @@ bool change_begin_month() {
   s.write_at(410, "PLEASE BACK UP YOUR DATA BEFORE CONTINUING WITH THE CHANGE");
   s.normal();
   s.write_at(600, "CURRENT BEGINNING REPORTING MONTH: " + term::month_name(b));
-  if (j.current_month > 0) s.write_at(654, "CURRENT MONTH: " + term::month_name(j.current_month));
+  if (run.current_month > 0) s.write_at(654, "CURRENT MONTH: " + term::month_name(run.current_month));
 
   int n = 0;
   bool case_a = false;
@@ -114,10 +114,10 @@ bool change_begin_month() {
     s.normal();
     s.write_at(1800, std::string(78, ' '));
     // Case A: the new reporting year starts before the current one.
-    case_a = j.adjusted_month < n_adjusted;
+    case_a = run.adjusted_month < n_adjusted;
     shift = n_adjusted - b;
     if (!case_a) {
-      std::string note = dropped_months_note(b, j.start_year, shift);
+      std::string note = dropped_months_note(b, run.start_year, shift);
       note.resize(72, ' ');
       s.highlight_blink();
       s.write_at(1800, "NOTE: ");
@@ -133,8 +133,8 @@ bool change_begin_month() {
 
   // Both files must hold their counts before any record is shifted.
   set_place(places::kEdetcMonthCheck);
-  RecordFile timekeepers = open_counted(j.timekeeper_prod_file, data::masters::kProductivityLength, st.timekeeper_count);
-  RecordFile categories = open_counted(j.category_prod_file, data::masters::kProductivityLength, st.category_count);
+  RecordFile timekeepers = open_counted(run.timekeeper_prod_file, data::masters::kProductivityLength, st.timekeeper_count);
+  RecordFile categories = open_counted(run.category_prod_file, data::masters::kProductivityLength, st.category_count);
 
   // The shift runs under the system lock (selector 1, the station's
   // network type), so that no other station reads half-shifted records or
@@ -145,7 +145,7 @@ bool change_begin_month() {
   // another station changed it after this screen showed it, the question
   // is asked again with the month as it now stands.
   set_place(places::kEdetcMonthCustom);
-  const int on_file = month_on_file(j.custom_file, b);
+  const int on_file = month_on_file(run.custom_file, b);
   if (on_file != b) {
     follow_month(on_file);
     return false;
@@ -164,7 +164,7 @@ bool change_begin_month() {
   categories.close();
 
   set_place(places::kEdetcMonthCustom);
-  data::config::rewrite_begin_month(n, j.custom_file);
+  data::config::rewrite_begin_month(n, run.custom_file);
   follow_month(n);
   set_place(places::kEdetcMonthLock);
   system_lock.release();
@@ -178,7 +178,7 @@ bool change_begin_month() {
 
 void run_begin_month() {
   set_place(places::kEdetcMonthCustom);
-  follow_month(month_on_file(job().custom_file, state().begin_month));
+  follow_month(month_on_file(run_state().custom_file, state().begin_month));
   while (!change_begin_month()) {
   }
 }

@@ -4,7 +4,7 @@
 #include "foundation/error.h"
 #include "foundation/shared_state.h"
 #include "programs/maintenance/forms.h"
-#include "programs/maintenance/job.h"
+#include "programs/maintenance/run_state.h"
 #include "programs/maintenance/lists.h"
 #include "programs/maintenance/places.h"
 
@@ -13,11 +13,11 @@ namespace zelt::edetc {
 namespace masters = data::masters;
 
 void run_categories() {
-  Job& j = job();
+  RunState& run = run_state();
   set_place(places::kEdetcCategoryOpen);
   const int count = state().category_count;
-  RecordFile categories = open_counted(j.category_file, masters::kCategoryLength, count);
-  RecordFile productivity = open_counted(j.category_prod_file, masters::kProductivityLength, count);
+  RecordFile categories = open_counted(run.category_file, masters::kCategoryLength, count);
+  RecordFile productivity = open_counted(run.category_prod_file, masters::kProductivityLength, count);
 
   int current = 0;
   FormHooks hooks;
@@ -32,7 +32,7 @@ void run_categories() {
   prompt.title = "< ADD/CHANGE/DELETE CATEGORY >";
   prompt.key_label = "CATEGORY";
   prompt.key_pos = 415;
-  prompt.maximum = j.category_max;
+  prompt.maximum = run.category_max;
   prompt.noun = "CATEGORIES";
   prompt.load = [&](Form& fm, int n) {
     current = n;

@@ -9,7 +9,7 @@
 #include "datafiles/syslog.h"
 #include "datafiles/tcode.h"
 #include "programs/maintenance/forms.h"
-#include "programs/maintenance/job.h"
+#include "programs/maintenance/run_state.h"
 #include "programs/maintenance/places.h"
 
 namespace zelt::edetc {
@@ -20,7 +20,7 @@ using term::screen;
 void clear_totals(bool year_to_date) {
   set_place(places::kEdetcClearCodes);
   const int count = state().code_count;
-  RecordFile codes = open_counted(job().code_file, data::tcode::kRecordLength, count);
+  RecordFile codes = open_counted(run_state().code_file, data::tcode::kRecordLength, count);
   data::tcode::clear_all_totals(codes, count, year_to_date);
   codes.close();
 

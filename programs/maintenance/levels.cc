@@ -5,7 +5,7 @@
 #include "datafiles/masters.h"
 #include "foundation/error.h"
 #include "programs/maintenance/forms.h"
-#include "programs/maintenance/job.h"
+#include "programs/maintenance/run_state.h"
 #include "programs/maintenance/lists.h"
 #include "programs/maintenance/places.h"
 
@@ -25,9 +25,9 @@ std::vector<Field> level_bindings() {
 }  // namespace
 
 void run_levels() {
-  Job& j = job();
+  RunState& run = run_state();
   set_place(places::kEdetcLevelRead);
-  RecordFile levels(j.level_file, kLevelLength);
+  RecordFile levels(run.level_file, kLevelLength);
   Form form(form_def(kLevelForm), level_bindings());
   Record values(static_cast<std::size_t>(kLevelLength * kLevels));
   for (int i = 1; i <= kLevels; ++i) {

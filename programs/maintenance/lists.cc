@@ -19,7 +19,7 @@
 #include "foundation/shared_state.h"
 #include "foundation/startup.h"
 #include "programs/maintenance/forms.h"
-#include "programs/maintenance/job.h"
+#include "programs/maintenance/run_state.h"
 #include "programs/maintenance/places.h"
 
 namespace zelt::edetc {
@@ -141,11 +141,11 @@ void code_report(bool recap) {
 
   const SharedState& st = state();
   set_place(places::kEdetcListOpen);
-  RecordFile codes = open_counted(job().code_file, tcode::kRecordLength, st.code_count);
+  RecordFile codes = open_counted(run_state().code_file, tcode::kRecordLength, st.code_count);
   tcode::DescriptionFile desc(st.data_path);
   std::vector<std::int64_t> order;
   if (!recap && g_order == "A") {
-    for (const data::CodeEntry& e : data::read_code_index(job().code_key_file)) order.push_back(e.record);
+    for (const data::CodeEntry& e : data::read_code_index(run_state().code_key_file)) order.push_back(e.record);
   } else {
     for (std::int64_t n = 1; n <= st.code_count; ++n) order.push_back(n);
   }
@@ -317,7 +317,7 @@ void timekeeper_list() {
   if (!report_prompt("< PRINT " + word + " LIST >", false)) return;
 
   set_place(places::kEdetcListOpen);
-  RecordFile file = open_counted(job().timekeeper_file, masters::kTimekeeperLength, st.timekeeper_count);
+  RecordFile file = open_counted(run_state().timekeeper_file, masters::kTimekeeperLength, st.timekeeper_count);
   Run run("ZELT " + word + " LIST - " + report_date(), 80, [&word] {
     report::put_text(1, word);
     report::put_text(31, "RATE 1  RATE 2  RATE 3  RATE 4  RATE 5  RATE 6 LVL");
@@ -327,7 +327,7 @@ void timekeeper_list() {
     report::end_line();
   });
   set_place(places::kEdetcListOutput);
-  const std::int64_t last = std::min<std::int64_t>(job().timekeeper_max, file.count());
+  const std::int64_t last = std::min<std::int64_t>(run_state().timekeeper_max, file.count());
   for (std::int64_t t = 1; t <= last; ++t) {
     const Record r = masters::read_record(file, t);
     if (masters::is_free(r)) continue;
@@ -348,9 +348,9 @@ void category_list() {
   if (!report_prompt("< PRINT CATEGORY LIST >", false)) return;
   const SharedState& st = state();
   set_place(places::kEdetcListOpen);
-  RecordFile file = open_counted(job().category_file, masters::kCategoryLength, st.category_count);
+  RecordFile file = open_counted(run_state().category_file, masters::kCategoryLength, st.category_count);
   std::vector<Numbered> entries;
-  const std::int64_t last = std::min<std::int64_t>(job().category_max, file.count());
+  const std::int64_t last = std::min<std::int64_t>(run_state().category_max, file.count());
   for (std::int64_t c = 1; c <= last; ++c) {
     const Record r = masters::read_record(file, c);
     if (!masters::is_free(r)) entries.push_back({c, r.raw(masters::kDescription)});
@@ -369,7 +369,7 @@ void level_list() {
   const std::string& word = state().timekeeper_term;
   if (!report_prompt("< PRINT " + word + " LEVEL LIST >", false)) return;
   set_place(places::kEdetcListOpen);
-  RecordFile file(job().level_file, masters::kLevelLength);
+  RecordFile file(run_state().level_file, masters::kLevelLength);
   std::vector<Numbered> entries;
   for (int i = 1; i <= masters::kLevels && i <= file.count(); ++i) {
     const Record r = file.read(i);

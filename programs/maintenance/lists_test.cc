@@ -18,7 +18,7 @@
 #include "foundation/shared_state.h"
 #include "foundation/startup.h"
 #include "foundation/trap.h"
-#include "programs/maintenance/job.h"
+#include "programs/maintenance/run_state.h"
 #include "tests/support/e2e.h"
 
 namespace zelt::edetc {
@@ -49,8 +49,8 @@ class ClosingLists : public ::testing::Test {
     report_settings() = ReportSettings{};
     report_settings().report_file = "REPORT01.TXT";
     prepare_names();
-    job().timekeeper_max = 4;
-    job().code_max = 8;
+    run_state().timekeeper_max = 4;
+    run_state().code_max = 8;
     data::syslog::Counters c;
     c.timekeepers = c.max_timekeepers = 4;
     c.categories = c.max_categories = 2;
@@ -111,8 +111,8 @@ class CodeList : public ClosingLists {
     codes[2].alpha = "ABC";
     codes[2].lines = {"", "CONT"};
     data::build::write_codes(state().data_path, codes, 8);
-    RecordFile f(job().code_file, data::tcode::kRecordLength);
-    data::rebuild_code_index(job().code_key_file, f, 8, data::tcode::kAlpha);
+    RecordFile f(run_state().code_file, data::tcode::kRecordLength);
+    data::rebuild_code_index(run_state().code_key_file, f, 8, data::tcode::kAlpha);
   }
 
   static std::string line(const std::string& n, const std::string& alpha, const std::string& codes,

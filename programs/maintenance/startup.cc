@@ -20,11 +20,12 @@
 #include "programs/maintenance/categories.h"
 #include "programs/maintenance/clearing.h"
 #include "programs/maintenance/forms.h"
-#include "programs/maintenance/job.h"
 #include "programs/maintenance/levels.h"
 #include "programs/maintenance/lists.h"
 #include "programs/maintenance/places.h"
-#include "programs/maintenance/selections.h"
+#include "programs/maintenance/run_state.h"
+#include "programs/maintenance/tcodes.h"
+#include "programs/maintenance/timekeepers.h"
 
 namespace zelt::edetc {
 namespace {
@@ -43,9 +44,9 @@ void show_refusal(const std::string& what) {
 
 }  // namespace
 
-Job& job() {
-  static Job j;
-  return j;
+RunState& run_state() {
+  static RunState current;
+  return current;
 }
 
 RecordFile open_counted(const std::string& path, int record_length, std::int64_t count) {
@@ -56,45 +57,45 @@ RecordFile open_counted(const std::string& path, int record_length, std::int64_t
 
 void prepare_names() {
   const SharedState& st = state();
-  Job& j = job();
+  RunState& run = run_state();
   using data::data_file;
   namespace masters = data::masters;
-  j.code_file = data_file(data::tcode::kFileName);
-  j.code_key_file = data_file(data::tcode::kKeyFileName);
-  j.timekeeper_file = data_file(masters::kTimekeeperFileName);
-  j.timekeeper_prod_file = data_file(masters::kTimekeeperProductivityFileName);
-  j.timekeeper_key_file = data_file(masters::kTimekeeperKeyFileName);
-  j.category_file = data_file(masters::kCategoryFileName);
-  j.category_prod_file = data_file(masters::kCategoryProductivityFileName);
-  j.level_file = data_file(masters::kLevelFileName);
-  j.client_file = data_file(data::client::kFileName);
-  j.client_key_file = data_file(data::client::kKeyFileName);
-  j.fee_file = data_file(data::fee::kFileName);
-  j.cost_file = data_file(data::cost::kFileName);
-  j.custom_file = data::config::kCustomFileName;
-  j.account_key_file = data::file_in(st.ledger_path, data::ledger_account::kKeyFileName);
-  j.account_file = data::file_in(st.ledger_path, data::ledger_account::kFileName);
+  run.code_file = data_file(data::tcode::kFileName);
+  run.code_key_file = data_file(data::tcode::kKeyFileName);
+  run.timekeeper_file = data_file(masters::kTimekeeperFileName);
+  run.timekeeper_prod_file = data_file(masters::kTimekeeperProductivityFileName);
+  run.timekeeper_key_file = data_file(masters::kTimekeeperKeyFileName);
+  run.category_file = data_file(masters::kCategoryFileName);
+  run.category_prod_file = data_file(masters::kCategoryProductivityFileName);
+  run.level_file = data_file(masters::kLevelFileName);
+  run.client_file = data_file(data::client::kFileName);
+  run.client_key_file = data_file(data::client::kKeyFileName);
+  run.fee_file = data_file(data::fee::kFileName);
+  run.cost_file = data_file(data::cost::kFileName);
+  run.custom_file = data::config::kCustomFileName;
+  run.account_key_file = data::file_in(st.ledger_path, data::ledger_account::kKeyFileName);
+  run.account_file = data::file_in(st.ledger_path, data::ledger_account::kFileName);
 }
 
 void set_reporting_year(const std::string& month_year, int begin_month) {
-  Job& j = job();
+  RunState& run = run_state();
   const MonthYear current = month_year_of(month_year);
-  j.current_month = current.month;
-  j.current_year = current.year;
+  run.current_month = current.month;
+  run.current_year = current.year;
   set_reporting_start(begin_month);
 }
 
 void set_reporting_start(int begin_month) {
-  Job& j = job();
-  const bool before = begin_month > j.current_month;
-  j.adjusted_month = j.current_month + (before ? 12 : 0);
-  j.start_year = j.current_year - (before ? 1 : 0);
-  if (j.start_year == -1) j.start_year = 99;
+  RunState& run = run_state();
+  const bool before = begin_month > run.current_month;
+  run.adjusted_month = run.current_month + (before ? 12 : 0);
+  run.start_year = run.current_year - (before ? 1 : 0);
+  if (run.start_year == -1) run.start_year = 99;
 }
 
 void start_up() {
   SharedState& st = state();
-  Job& j = job();
+  RunState& run = run_state();
   set_form_table(read_form_table(constants().account.decimals));
   prepare_names();
 
@@ -113,9 +114,9 @@ void start_up() {
     st.timekeeper_count = static_cast<std::int16_t>(c.timekeepers);
     st.category_count = static_cast<std::int16_t>(c.categories);
     st.code_count = static_cast<std::int16_t>(c.codes);
-    j.timekeeper_max = static_cast<int>(c.max_timekeepers);
-    j.category_max = static_cast<int>(c.max_categories);
-    j.code_max = static_cast<int>(c.max_codes);
+    run.timekeeper_max = static_cast<int>(c.max_timekeepers);
+    run.category_max = static_cast<int>(c.max_categories);
+    run.code_max = static_cast<int>(c.max_codes);
   }
 
   term::Screen& s = screen();
@@ -129,24 +130,41 @@ void start_up() {
   if (ext.refused) show_refusal(ext.message());
   // A refused extension leaves a raised maximum above its count: the jobs
   // reach only the records on file.
-  j.timekeeper_max = std::min<int>(j.timekeeper_max, st.timekeeper_count);
-  j.category_max = std::min<int>(j.category_max, st.category_count);
-  j.code_max = std::min<int>(j.code_max, st.code_count);
+  run.timekeeper_max = std::min<int>(run.timekeeper_max, st.timekeeper_count);
+  run.category_max = std::min<int>(run.category_max, st.category_count);
+  run.code_max = std::min<int>(run.code_max, st.code_count);
 
   set_place(places::kEdetcStartLevels);
   data::masters::ensure_level_file(st.data_path);
 }
 
-void dispatch(int selection) {
-  switch (selection) {
-    case 2: run_transaction_codes(); break;
-    case 3: run_categories(); break;
-    case 4: recap_report(); break;
-    case 5: run_clearing(); break;
-    case 6: run_begin_month(); break;
-    case 7: run_levels(); break;
-    default: run_timekeepers(); break;
+const Selection kSelections[7] = {
+    {1, "timekeepers", run_timekeepers},
+    {2, "transaction codes", run_transaction_codes},
+    {3, "categories", run_categories},
+    {4, "cost/payment recap report", recap_report},
+    {5, "clear code totals", run_clearing},
+    {6, "change beginning month", run_begin_month},
+    {7, "level descriptions", run_levels},
+};
+
+std::string selection_list() {
+  std::string text;
+  for (const Selection& s : kSelections) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(s.number) + " " + s.job;
   }
+  return text;
+}
+
+void dispatch(int selection) {
+  for (const Selection& s : kSelections) {
+    if (s.number == selection) {
+      s.run();
+      return;
+    }
+  }
+  kSelections[0].run();
 }
 
 void run_program() {

@@ -18,7 +18,7 @@
 #include "foundation/screen.h"
 #include "foundation/shared_state.h"
 #include "programs/maintenance/forms.h"
-#include "programs/maintenance/job.h"
+#include "programs/maintenance/run_state.h"
 #include "programs/maintenance/lists.h"
 #include "programs/maintenance/places.h"
 
@@ -84,20 +84,20 @@ class CodeJob {
   void offer_unbilled_update(const Record& code);
   void update_unbilled(char type, char cls, bool type_changed, bool class_changed);
 
-  char type() const { return flag_of(form_.record(), tc::kType); }
-  char cls() const { return flag_of(form_.record(), tc::kClass); }
-  char bill() const { return flag_of(form_.record(), tc::kBillCode); }
+  char type_flag() const { return flag_of(form_.record(), tc::kType); }
+  char class_flag() const { return flag_of(form_.record(), tc::kClass); }
+  char bill_flag() const { return flag_of(form_.record(), tc::kBillCode); }
 
   Form form_;
-  int mp_ = 0;
+  int message_pos_ = 0;
   RecordFile codes_;
-  std::optional<tc::DescriptionFile> desc_;
+  std::optional<tc::DescriptionFile> descriptions_;
   std::int64_t count_ = 0;
   std::vector<std::string> alpha_;  // entry n: alpha code of code n, "~~~" when free
-  bool ledger_ = false;             // the account fields apply
+  bool accounts_apply_ = false;  // the ledger interface is on: the account fields apply
   data::LedgerAccounts accounts_;
   tc::Description description_;
-  int n_ = 0;
+  int code_number_ = 0;
   char old_type_ = '0';
   char old_class_ = 'F';
   int wrap_field_ = 0;  // the field whose edit starts at wrap_column_
@@ -113,7 +113,7 @@ std::vector<Field> code_bindings() {
 }
 
 CodeJob::CodeJob() : form_(form_def(kCodeForm), code_bindings()) {
-  mp_ = form_.message_position();
+  message_pos_ = form_.message_position();
   FormHooks& h = form_.hooks();
   h.applies = [this](int f) { return applies(f); };
   h.before_field = [this](int f) { before_field(f); };
@@ -130,12 +130,12 @@ CodeJob::CodeJob() : form_(form_def(kCodeForm), code_bindings()) {
 
 bool CodeJob::applies(int f) const {
   switch (f) {
-    case 2: return in(type(), "056") && !in(bill(), "12");
+    case 2: return in(type_flag(), "056") && !in(bill_flag(), "12");
     case 4:
-    case 5: return type() == '0';
-    case 7: return !in(type(), "126");
+    case 5: return type_flag() == '0';
+    case 7: return !in(type_flag(), "126");
     case 8:
-    case 9: return ledger_ && cls() != 'F';
+    case 9: return accounts_apply_ && class_flag() != 'F';
     default: return true;
   }
 }
@@ -199,7 +199,7 @@ Verdict CodeJob::alpha_code() {
   bool used = false;
   if (r.value != "   ") {
     for (std::size_t k = 1; k < alpha_.size() && !used; ++k)
-      used = static_cast<int>(k) != n_ && alpha_[k] == r.value;
+      used = static_cast<int>(k) != code_number_ && alpha_[k] == r.value;
   }
   show_at(440, used ? "ALREADY USED" : std::string(12, ' '));
   return used ? Verdict::Reject : Verdict::Accept;
@@ -227,16 +227,16 @@ Verdict CodeJob::type_field() {
     rec.set_text(tc::kBillCode, "0");
     form_.show_field(6);
   }
-  if (in(t, "045") && !in(cls(), "EAF")) {
+  if (in(t, "045") && !in(class_flag(), "EAF")) {
     rec.set_text(tc::kClass, "E");
     form_.show_field(7);
   }
   if (in(t, "12")) rec.set_text(tc::kClass, " ");
-  if (in(t, "39") && !in(cls(), "EA")) {
+  if (in(t, "39") && !in(class_flag(), "EA")) {
     rec.set_text(tc::kClass, "E");
     form_.show_field(7);
   }
-  if (t == '6' && cls() != 'F') {
+  if (t == '6' && class_flag() != 'F') {
     rec.set_text(tc::kClass, "F");
     // The class field is skipped for type 6, so the accounts a fee code
     // may not keep go here.
@@ -260,11 +260,11 @@ Verdict CodeJob::bill_code() {
   std::string message;
   if (!in(b, "0123")) {
     message = "INVALID CODE.  MUST BE 0, 1, 2 OR 3." + std::string(20, ' ');
-  } else if (in(b, "12") && in(type(), "1236")) {
-    message = std::string("NON-BILLABLE NOT ALLOWED FOR TRANSACTION CODE TYPE ") + type() + ".";
+  } else if (in(b, "12") && in(type_flag(), "1236")) {
+    message = std::string("NON-BILLABLE NOT ALLOWED FOR TRANSACTION CODE TYPE ") + type_flag() + ".";
   }
   const bool ok = message.empty();
-  if (!ok) show_at(mp_, message);
+  if (!ok) show_at(message_pos_, message);
   if (ok && in(b, "12")) {
     form_.record().set_text(tc::kSalesTax, "N");
     form_.show_field(2);
@@ -280,10 +280,10 @@ Verdict CodeJob::class_field() {
   const char c = first_of(r.value);
   std::string message;
   if (!in(c, "EAF")) message = "INVALID ENTRY.  MUST BE E, A OR F.";
-  if (type() == '3' && !in(c, "EA")) message = "COST PAYMENTS MUST BE EITHER E OR A.";
-  if (type() == '9' && !in(c, "EA")) message = "FINANCE CHARGE CREDITS MUST BE EITHER E OR A.";
+  if (type_flag() == '3' && !in(c, "EA")) message = "COST PAYMENTS MUST BE EITHER E OR A.";
+  if (type_flag() == '9' && !in(c, "EA")) message = "FINANCE CHARGE CREDITS MUST BE EITHER E OR A.";
   if (!message.empty()) {
-    show_at(mp_, padded(message, 60));
+    show_at(message_pos_, padded(message, 60));
     return Verdict::Reject;
   }
   // A fee code carries no accounts.  Only an accepted class clears them, so
@@ -293,7 +293,7 @@ Verdict CodeJob::class_field() {
 }
 
 void CodeJob::clear_accounts() {
-  if (!ledger_) return;  // with the interface off the accounts stay as they are
+  if (!accounts_apply_) return;  // with the interface off the accounts stay as they are
   form_.record().set_number(tc::kDebitAccount, 0);
   form_.record().set_number(tc::kCreditAccount, 0);
   form_.show_field(8);
@@ -307,7 +307,7 @@ Verdict CodeJob::account_field(int) {
     PlaceScope place(places::kEdetcCodeLookup);
     a = r.paging != 0 ? accounts_.step(r.paging == 1) : accounts_.look_up(r.amount);
   }
-  show_at(mp_ + 30, a.message());
+  show_at(message_pos_ + 30, a.message());
   if (!a.accepted()) return Verdict::Reject;
   if (r.paging != 0) r.amount = a.account;  // the account reached by the step
   return Verdict::Accept;
@@ -347,13 +347,13 @@ void CodeJob::wrap(int f) {
 }
 
 void CodeJob::show_extra(int f) {
-  if (f == 6) show_at(619, padded(tc::bill_code_name(bill()), 26));
+  if (f == 6) show_at(619, padded(tc::bill_code_name(bill_flag()), 26));
 }
 
 void CodeJob::delete_record() {
   PlaceScope place(places::kEdetcCodeWrite);
-  tc::free_code(codes_, n_);
-  alpha_[static_cast<std::size_t>(n_)] = tc::kFreeAlpha;
+  tc::free_code(codes_, code_number_);
+  alpha_[static_cast<std::size_t>(code_number_)] = tc::kFreeAlpha;
 }
 
 int CodeJob::last_field() const {
@@ -365,7 +365,7 @@ int CodeJob::last_field() const {
 
 Mode CodeJob::load(int n) {
   PlaceScope place(places::kEdetcCodeOpen);
-  n_ = n;
+  code_number_ = n;
   wrap_field_ = 0;
   description_ = tc::Description();
   Record code = tc::read_code(codes_, n);
@@ -374,7 +374,7 @@ Mode CodeJob::load(int n) {
     code = tc::new_record();
     mode = Mode::Add;
   } else {
-    description_ = tc::read_description(code, *desc_);
+    description_ = tc::read_description(code, *descriptions_);
   }
   Record work(static_cast<std::size_t>(kWorkLength));
   work.put(0, code.bytes());
@@ -394,8 +394,8 @@ void CodeJob::save(int n) {
     // The continuation records are handed out from the header count as it
     // stands on file, read again and written back under the system lock.
     SystemLock system_lock(1, state().network_type);
-    std::int64_t header_count = desc_->header_count();
-    tc::write_code(codes_, n, code, description_, *desc_, header_count);
+    std::int64_t header_count = descriptions_->header_count();
+    tc::write_code(codes_, n, code, description_, *descriptions_, header_count);
     system_lock.release();
   }
   alpha_[static_cast<std::size_t>(n)] = code.raw(tc::kAlpha);
@@ -411,9 +411,9 @@ void CodeJob::offer_unbilled_update(const Record& code) {
   if (t != old_type_) subject = "TCODE TYPE AND " + subject;
   const std::string question = "CHANGE " + subject + " FOR UNBILLED COST/PAYMENT ENTRIES? (Y/N):";
   for (;;) {
-    show_at(mp_, question, false);
+    show_at(message_pos_, question, false);
     term::Question q;
-    q.position = mp_ + static_cast<int>(question.size()) + 1;
+    q.position = message_pos_ + static_cast<int>(question.size()) + 1;
     q.start = " ";
     const term::EditResult res = term::ask(q);
     if (res.back_up) continue;
@@ -426,21 +426,21 @@ void CodeJob::offer_unbilled_update(const Record& code) {
 
 void CodeJob::update_unbilled(char type, char cls, bool type_changed, bool class_changed) {
   PlaceScope place(places::kEdetcCodeUnbilled);
-  const Job& j = job();
-  show_at(mp_, "TOTAL RECORDS #: " + std::string(62, ' '), false);
-  show_at(mp_ + 40, "PROCESSING RECORD #:", false);
+  const RunState& run = run_state();
+  show_at(message_pos_, "TOTAL RECORDS #: " + std::string(62, ' '), false);
+  show_at(message_pos_ + 40, "PROCESSING RECORD #:", false);
   std::int64_t m = 0;
   {
-    RecordFile key(j.client_key_file, data::BlockIndex::kRecordLength, OpenMode::ReadOnly);
+    RecordFile key(run.client_key_file, data::BlockIndex::kRecordLength, OpenMode::ReadOnly);
     m = data::counters_from(key.read(1)).costs;
   }
-  show_at(mp_ + 16, number_to_text(static_cast<double>(m)));
+  show_at(message_pos_ + 16, number_to_text(static_cast<double>(m)));
   namespace cost = data::cost;
-  RecordFile costs = open_counted(j.cost_file, cost::kRecordLength, m);
+  RecordFile costs = open_counted(run.cost_file, cost::kRecordLength, m);
   for (std::int64_t r = 1; r <= m; ++r) {
-    show_at(mp_ + 60, number_to_text(static_cast<double>(r)));
+    show_at(message_pos_ + 60, number_to_text(static_cast<double>(r)));
     Record e = costs.read(r);
-    if (static_cast<int>(e.number(cost::kCode)) != n_) continue;
+    if (static_cast<int>(e.number(cost::kCode)) != code_number_) continue;
     if (type_changed) e.set_text(cost::kType, std::string(1, type));
     if (class_changed) e.set_text(cost::kExpenseAdvance, std::string(1, cls));
     costs.write(r, e);
@@ -449,16 +449,16 @@ void CodeJob::update_unbilled(char type, char cls, bool type_changed, bool class
 }
 
 void CodeJob::run() {
-  const Job& j = job();
+  const RunState& run = run_state();
   const SharedState& st = state();
   set_place(places::kEdetcCodeOpen);
   count_ = st.code_count;
-  codes_ = open_counted(j.code_file, kCodeLength, count_);
-  desc_.emplace(st.data_path);
-  ledger_ = st.ledger_interface != "N";
-  if (ledger_) {
+  codes_ = open_counted(run.code_file, kCodeLength, count_);
+  descriptions_.emplace(st.data_path);
+  accounts_apply_ = st.ledger_interface != "N";
+  if (accounts_apply_) {
     PlaceScope place(places::kEdetcCodeAccounts);
-    accounts_.open(j.account_key_file, j.account_file);
+    accounts_.open(run.account_key_file, run.account_file);
   }
   alpha_ = tc::alpha_table(codes_, count_);
 
@@ -467,21 +467,21 @@ void CodeJob::run() {
   prompt.key_label = "TRANS CODE";
   prompt.key_pos = 412;
   // The code index writes code numbers with three digits.
-  prompt.maximum = std::min(j.code_max, tc::kHighestCode);
+  prompt.maximum = std::min(run.code_max, tc::kHighestCode);
   prompt.noun = "TRANS CODES";
   prompt.load = [this](Form&, int n) { return load(n); };
   prompt.save = [this](Form&, int n) { save(n); };
   set_place(places::kEdetcForm);
   run_record_prompt(form_, prompt);
 
-  desc_.reset();
+  descriptions_.reset();
   accounts_.close();
   {
     PlaceScope place(places::kEdetcCodeIndex);
     // Under the system lock, so that the codes read are the ones other
     // stations have written by now and their own rebuilds do not interleave.
     SystemLock system_lock(1, state().network_type);
-    data::rebuild_code_index(j.code_key_file, codes_, std::min<std::int64_t>(count_, tc::kHighestCode),
+    data::rebuild_code_index(run.code_key_file, codes_, std::min<std::int64_t>(count_, tc::kHighestCode),
                              tc::kAlpha);
     system_lock.release();
   }

@@ -15,7 +15,7 @@
 #include "foundation/screen.h"
 #include "foundation/shared_state.h"
 #include "programs/maintenance/forms.h"
-#include "programs/maintenance/job.h"
+#include "programs/maintenance/run_state.h"
 #include "programs/maintenance/lists.h"
 #include "programs/maintenance/places.h"
 
@@ -54,15 +54,15 @@ class KeeperJob {
   void save(int n);
 
   Form form_;
-  int mp_ = 0;
+  int message_pos_ = 0;
   RecordFile keepers_, productivity_, levels_;
   std::int64_t count_ = 0;
   std::vector<std::string> initials_;  // entry t: initials of t, "~~~" when free
-  int n_ = 0;
+  int keeper_number_ = 0;
 };
 
 KeeperJob::KeeperJob() : form_(form_def(kTimekeeperForm), keeper_bindings()) {
-  mp_ = form_.message_position();
+  message_pos_ = form_.message_position();
   FormHooks& h = form_.hooks();
   h.validate = [this](Form&, int f) { return validate(f); };
   h.show_extra = [this](int f) {
@@ -71,8 +71,8 @@ KeeperJob::KeeperJob() : form_(form_def(kTimekeeperForm), keeper_bindings()) {
   h.refuse_delete = [this] { return active_records(); };
   h.delete_record = [this] {
     PlaceScope place(places::kEdetcKeeperWrite);
-    masters::free_timekeeper(keepers_, productivity_, n_);
-    initials_[static_cast<std::size_t>(n_)] = "~~~";
+    masters::free_timekeeper(keepers_, productivity_, keeper_number_);
+    initials_[static_cast<std::size_t>(keeper_number_)] = "~~~";
   };
   form_.set_record(masters::new_timekeeper());
 }
@@ -114,7 +114,7 @@ void KeeperJob::initials_field() {
   std::size_t duplicate = 0;
   if (r.value != kBlankInitials) {
     for (std::size_t t = 1; t < initials_.size() && duplicate == 0; ++t)
-      if (static_cast<int>(t) != n_ && initials_[t] == r.value) duplicate = t;
+      if (static_cast<int>(t) != keeper_number_ && initials_[t] == r.value) duplicate = t;
   }
   term::Screen& s = screen();
   s.normal_blink();
@@ -129,13 +129,13 @@ void KeeperJob::initials_field() {
 
 bool KeeperJob::active_records() {
   PlaceScope place(places::kEdetcKeeperSearch);
-  const Job& j = job();
+  const RunState& run = run_state();
   term::Screen& s = screen();
   s.normal();
-  s.write_at(mp_, "SEARCHING FOR ACTIVE RECORDS BEFORE DELETING...");
+  s.write_at(message_pos_, "SEARCHING FOR ACTIVE RECORDS BEFORE DELETING...");
   std::int64_t clients = 0, fees = 0;
   {
-    RecordFile key(j.client_key_file, data::BlockIndex::kRecordLength, OpenMode::ReadOnly);
+    RecordFile key(run.client_key_file, data::BlockIndex::kRecordLength, OpenMode::ReadOnly);
     const data::ClientCounters counters = data::counters_from(key.read(1));
     clients = counters.clients;
     fees = counters.fees;
@@ -143,24 +143,24 @@ bool KeeperJob::active_records() {
   std::string role;
   if (clients > 0) {
     namespace c = data::client;
-    RecordFile file = open_counted(j.client_file, c::kRecordLength, clients);
+    RecordFile file = open_counted(run.client_file, c::kRecordLength, clients);
     for (std::int64_t r = 1; r <= clients && role.empty(); ++r) {
       const Record rec = file.read(r);
       const double primary = rec.number(c::kPrimaryTimekeeper);
       if (primary == 0) continue;
-      if (primary == n_) role = "PRIMARY";
-      else if (rec.number(c::kSecondaryTimekeeper) == n_) role = "SECONDARY";
-      else if (rec.number(c::kOriginatingTimekeeper) == n_) role = "ORIGINATING";
+      if (primary == keeper_number_) role = "PRIMARY";
+      else if (rec.number(c::kSecondaryTimekeeper) == keeper_number_) role = "SECONDARY";
+      else if (rec.number(c::kOriginatingTimekeeper) == keeper_number_) role = "ORIGINATING";
     }
   }
   bool fee = false;
   if (fees > 0) {
     namespace fe = data::fee;
-    RecordFile file = open_counted(j.fee_file, fe::kRecordLength, fees);
+    RecordFile file = open_counted(run.fee_file, fe::kRecordLength, fees);
     for (std::int64_t r = 1; r <= fees && !fee; ++r) {
       const Record rec = file.read(r);
       if (fe::deleted(rec)) continue;
-      fee = rec.number(fe::kTimekeeper) == n_;
+      fee = rec.number(fe::kTimekeeper) == keeper_number_;
     }
   }
   if (role.empty() && !fee) return false;
@@ -172,15 +172,15 @@ void KeeperJob::warn(const std::string& role, bool fee) {
   const SharedState& st = state();
   term::Screen& s = screen();
   s.normal_blink();
-  s.write_at(mp_, "WARNING: ");
+  s.write_at(message_pos_, "WARNING: ");
   s.normal();
-  int fee_at = mp_ + 9;
+  int fee_at = message_pos_ + 9;
   if (!role.empty()) {
     s.write("A " + st.client_term + " exists for this " + st.timekeeper_term + ".  Print a SUMMARY " +
             st.client_term);
-    s.write_at(mp_ + 109,
+    s.write_at(message_pos_ + 109,
                "LIST or WORK-IN-PROCESS REPORT BY " + role + " " + st.timekeeper_term + ".");
-    fee_at = mp_ + 309;  // after an empty line
+    fee_at = message_pos_ + 309;  // after an empty line
     s.position(fee_at);
   }
   if (fee) {
@@ -191,7 +191,7 @@ void KeeperJob::warn(const std::string& role, bool fee) {
 
 Mode KeeperJob::load(int n) {
   PlaceScope place(places::kEdetcKeeperOpen);
-  n_ = n;
+  keeper_number_ = n;
   const Record r = masters::read_record(keepers_, n);
   if (masters::is_free(r)) {
     form_.set_record(masters::new_timekeeper());
@@ -208,15 +208,15 @@ void KeeperJob::save(int n) {
 }
 
 void KeeperJob::run() {
-  const Job& j = job();
+  const RunState& run = run_state();
   const SharedState& st = state();
   set_place(places::kEdetcKeeperOpen);
   count_ = st.timekeeper_count;
-  keepers_ = open_counted(j.timekeeper_file, masters::kTimekeeperLength, count_);
-  productivity_ = open_counted(j.timekeeper_prod_file, masters::kProductivityLength, count_);
-  levels_.open(j.level_file, masters::kLevelLength);
+  keepers_ = open_counted(run.timekeeper_file, masters::kTimekeeperLength, count_);
+  productivity_ = open_counted(run.timekeeper_prod_file, masters::kProductivityLength, count_);
+  levels_.open(run.level_file, masters::kLevelLength);
   // Numbers up to the maximum get an entry, free ones "~~~".
-  initials_.assign(static_cast<std::size_t>(std::max<std::int64_t>(count_, j.timekeeper_max) + 1), "~~~");
+  initials_.assign(static_cast<std::size_t>(std::max<std::int64_t>(count_, run.timekeeper_max) + 1), "~~~");
   for (std::int64_t t = 1; t <= count_; ++t) {
     const Record r = masters::read_record(keepers_, t);
     if (!masters::is_free(r)) initials_[static_cast<std::size_t>(t)] = r.raw(masters::kInitials);
@@ -226,7 +226,7 @@ void KeeperJob::run() {
   prompt.title = "< ADD/CHANGE/DELETE " + st.timekeeper_term + " >";
   prompt.key_label = st.timekeeper_term;
   prompt.key_pos = 415;
-  prompt.maximum = j.timekeeper_max;
+  prompt.maximum = run.timekeeper_max;
   prompt.noun = st.timekeeper_term + "S";
   prompt.load = [this](Form&, int n) { return load(n); };
   prompt.save = [this](Form&, int n) { save(n); };
@@ -239,7 +239,7 @@ void KeeperJob::run() {
     PlaceScope place(places::kEdetcKeeperIndex);
     // Under the system lock, as the transaction code index.
     SystemLock system_lock(1, state().network_type);
-    data::rebuild_code_index(j.timekeeper_key_file, keepers_, count_, masters::kInitials);
+    data::rebuild_code_index(run.timekeeper_key_file, keepers_, count_, masters::kInitials);
     system_lock.release();
   }
   keepers_.close();

@@ -2,13 +2,8 @@
 //
 // The program runs one job per start: start_up() prepares the files (the
 // form table, the system log, the extension of the master files, the level
-// file), then dispatch() runs the job of the selection number:
-//
-//   1 timekeepers and list     2 transaction codes and list
-//   3 categories and list      4 cost/payment transaction code recap report
-//   5 clear code totals        6 change beginning reporting month
-//   7 level descriptions and list        any other number: job 1
-//
+// file), then dispatch() runs the job of the selection number from the
+// selection table (kSelections; any number outside it runs selection 1).
 // Every job ends by returning to the menu.
 #pragma once
 
@@ -21,7 +16,7 @@
 
 namespace zelt::edetc {
 
-struct Job {
+struct RunState {
   // Data file names (data_path + name), the customization file (current
   // directory) and the ledger product's account files (ledger_path + name).
   std::string code_file, code_key_file;
@@ -44,7 +39,7 @@ struct Job {
   int code_max = 0;
 };
 
-Job& job();
+RunState& run_state();
 
 // Builds the file names and the start of the reporting year from the
 // shared state and system log record 1 (used by start_up, and by tests).
@@ -55,7 +50,18 @@ void set_reporting_start(int begin_month);
 
 // Steps of the program's start-up after the common start-up block.
 void start_up();
-// Runs the job of `selection`.
+// The jobs by selection number.
+struct Selection {
+  int number;
+  const char* job;  // what the job does, for the program's help text
+  void (*run)();
+};
+extern const Selection kSelections[7];
+
+// "1 timekeepers, 2 transaction codes, ...": the selection table as text.
+std::string selection_list();
+
+// Runs the job of `selection` (selection 1 for a number outside the table).
 void dispatch(int selection);
 // start_up() then dispatch(state().selection): the job of program_main.
 void run_program();
