@@ -46,8 +46,10 @@ bool deleted(const Record& old) { return old.raw(o34::kDate)[0] == 'D'; }
 
 // Client number, status and date of a new entry, the rest as the template.
 Record new_entry(const Record& old) {
-  Record e = n35::entry_template(old.number(o34::kClientNumber), deleted(old) ? "MMDDYY" : old.raw(o34::kDate));
-  if (deleted(old)) e.set_text(n35::kStatus, "D");
+  const bool gone = deleted(old);
+  Record e = n35::entry_template(0, gone ? "MMDDYY" : old.raw(o34::kDate));
+  copy_number(e, n35::kClientNumber, old, o34::kClientNumber);
+  if (gone) e.set_text(n35::kStatus, "D");
   return e;
 }
 
