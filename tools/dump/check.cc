@@ -67,7 +67,7 @@ class Checker {
     return *slot;
   }
   // The checks that read a file are done with it.
-  void unload(const std::string& path) { loaded_.erase(path); }
+  void unload(std::string path) { loaded_.erase(path); }  // a copy: the file named goes
 
   // Opens a file for reading; a missing file is a fault and gives nothing.
   const RecordFile* open(const std::string& dir, const std::string& name, int length) {
@@ -301,7 +301,7 @@ class Checker {
 
   // Walks one client chain from `first`; returns the records in chain order.
   // `before(a, b)`: record a must come strictly before record b.
-  std::vector<std::int64_t> walk_clients(const RecordFile& clients, std::int64_t first, const ChainSpec& spec,
+  std::vector<std::int64_t> walk_clients(std::int64_t first, const ChainSpec& spec,
                                          const std::string& start_file, std::int64_t start_record,
                                          const std::string& start_field,
                                          const std::function<bool(const Record&, const Record&)>& before,
@@ -325,7 +325,7 @@ class Checker {
         break;
       }
       seen[r] = 1;
-      const Record rec = clients.read(r);
+      const Record& rec = client(r);
       if (whole(rec.number(spec.previous)) != prev)
         fault(std::string(c::kFileName), r, spec.previous_name,
               "is " + num(rec.number(spec.previous)) + " but the record follows " +
@@ -359,7 +359,7 @@ class Checker {
 
   // Entries of a client key file: sorted, naming records that hold their
   // keys, in chain order, first and last entry at the chain's ends.
-  void check_client_keys(const BlockIndex& key, const std::string& name, const RecordFile& clients,
+  void check_client_keys(const BlockIndex& key, const std::string& name,
                          const std::vector<std::int64_t>& chain,
                          const std::function<bool(const Record&, const data::BlockKey&)>& holds,
                          const std::function<std::string(const data::BlockKey&)>& show) {
@@ -387,7 +387,7 @@ class Checker {
               "names record " + num(e.record) + ", outside the clients 1-" + std::to_string(clients_));
         continue;
       }
-      if (!holds(clients.read(r), e.key))
+      if (!holds(client(r), e.key))
         fault(name, rec_no, field + " key", show(e.key) + " is not the key of record " + std::to_string(r));
       const std::int64_t pos = position[r];
       if (pos < 0) continue;  // the chain fault has been reported
@@ -420,6 +420,12 @@ class Checker {
                 std::to_string(client_file->count()));
       clients_ = std::min(clients_, client_file->count());
     }
+    // Every check of the clients reads them from here: the file is read
+    // once.
+    client_recs_.clear();
+    client_recs_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(clients_, 0)));
+    for (std::int64_t r = 1; r <= clients_; ++r) client_recs_.push_back(client_file->read(r));
+    unload(client_file->path());
     const std::pair<std::string, std::pair<std::int64_t, int>> counted[] = {
         {std::string(fe::kFileName), {counters_.fees, fe::kRecordLength}},
         {std::string(fd::kFileName), {counters_.fee_descriptions, fd::kRecordLength}},
@@ -440,7 +446,7 @@ class Checker {
 
     // Name keys follow the names.
     for (std::int64_t r = 1; r <= clients_; ++r) {
-      const Record rec = client_file->read(r);
+      const Record& rec = client(r);
       if (rec.raw(c::kNameKey) != data::name_key(rec.raw(c::kName)))
         fault(std::string(c::kFileName), r, "name_key",
               quoted(rec.raw(c::kNameKey)) + " does not match the name (" + quoted(data::name_key(rec.raw(c::kName))) +
@@ -453,14 +459,12 @@ class Checker {
     } else {
       const std::int64_t first = whole(key.fetch(1).record);
       const ChainSpec spec{"number", c::kNextByNumber, c::kPreviousByNumber, "next_by_number", "previous_by_number"};
-      const auto chain = walk_clients(
-          *client_file, first, spec, kname, 2, "entry 1 record",
+      const auto chain = walk_clients(first, spec, kname, 2, "entry 1 record",
           [](const Record& a, const Record& b) { return a.number(c::kNumber) < b.number(c::kNumber); },
           [](const Record& r) { return num(r.number(c::kNumber)); });
       number_of_.assign(static_cast<std::size_t>(clients_ + 1), 0);
-      for (std::int64_t r = 1; r <= clients_; ++r) number_of_[r] = client_file->read(r).number(c::kNumber);
-      check_client_keys(
-          key, kname, *client_file, chain,
+      for (std::int64_t r = 1; r <= clients_; ++r) number_of_[r] = client(r).number(c::kNumber);
+      check_client_keys(key, kname, chain,
           [](const Record& r, const data::BlockKey& k) { return r.number(c::kNumber) == k.number; },
           [](const data::BlockKey& k) { return num(k.number); });
     }
@@ -475,18 +479,19 @@ class Checker {
       return;
     }
     const ChainSpec spec{"name", c::kNextByName, c::kPreviousByName, "next_by_name", "previous_by_name"};
-    const auto chain = walk_clients(
-        *client_file, whole(names.fetch(1).record), spec, nname, 2, "entry 1 record",
+    const auto chain = walk_clients(whole(names.fetch(1).record), spec, nname, 2, "entry 1 record",
         [](const Record& a, const Record& b) {
           const std::string ka = a.raw(c::kNameKey), kb = b.raw(c::kNameKey);
           return ka != kb ? ka < kb : a.number(c::kNumber) < b.number(c::kNumber);
         },
         [](const Record& r) { return quoted(r.raw(c::kNameKey)) + " " + num(r.number(c::kNumber)); });
-    check_client_keys(
-        names, nname, *client_file, chain,
+    check_client_keys(names, nname, chain,
         [](const Record& r, const data::BlockKey& k) { return r.raw(c::kNameKey) == k.text; },
         [](const data::BlockKey& k) { return quoted(k.text); });
   }
+
+  // Client record r (1 .. clients_), as read once by check_clients.
+  const Record& client(std::int64_t r) const { return client_recs_[static_cast<std::size_t>(r - 1)]; }
 
   // ------------------------------------------------------------ fee chains
 
@@ -545,7 +550,6 @@ class Checker {
   void check_fees() {
     if (!have_counters_ || clients_ == 0) return;
     if (!file_exists(data(std::string(fe::kFileName))) || !file_exists(data(std::string(fd::kFileName)))) return;
-    const RecordFile& clients = loaded(data(std::string(c::kFileName)), c::kRecordLength);
     const RecordFile& fees = loaded(data(std::string(fe::kFileName)), fe::kRecordLength);
     const RecordFile& desc = loaded(data(std::string(fd::kFileName)), fd::kRecordLength);
     const std::int64_t nfees = std::min(counters_.fees, fees.count());
@@ -555,7 +559,7 @@ class Checker {
     const std::string cname(c::kFileName);
     const ChainTerms terms{std::string(fe::kFileName), "fee", "fees", "next_fee"};
     for (std::int64_t r = 1; r <= clients_; ++r) {
-      const Record client = clients.read(r);
+      const Record& client = this->client(r);
       const auto [last, length] = walk_owned(
           fees, data::kFeeChain, whole(client.number(c::kFirstFee)), nfees, terms, cname, r, "first_fee", owner, r,
           [r](std::int64_t holder) {
@@ -627,13 +631,12 @@ class Checker {
     const std::string lname(lg::kFileName);
     check_counted(lname, *ledger, lg::kCount);
     if (number_of_.empty()) return;
-    const RecordFile& clients = loaded(data(std::string(c::kFileName)), c::kRecordLength);
     const std::int64_t last_record = ledger->count();
     std::vector<std::int64_t> owner(static_cast<std::size_t>(std::max<std::int64_t>(last_record + 1, 2)), 0);
     const std::string cname(c::kFileName);
     const ChainTerms terms{lname, "record", "entries", "next_entry"};
     for (std::int64_t r = 1; r <= clients_; ++r) {
-      const Record client = clients.read(r);
+      const Record& client = this->client(r);
       std::int64_t prev = 0;
       walk_owned(*ledger, data::kLedgerChain, whole(client.number(c::kFirstLedger)), last_record, terms, cname, r,
                  "first_ledger", owner, r, &Checker::in_client_chain, [&](const data::ChainWalk& w) {
@@ -661,13 +664,12 @@ class Checker {
     const std::string aname(al::kFileName);
     check_counted(aname, *alloc, al::kCount);
     if (number_of_.empty()) return;
-    const RecordFile& clients = loaded(data(std::string(c::kFileName)), c::kRecordLength);
     const std::int64_t entries = std::max<std::int64_t>(alloc->count() - 1, 0);
     std::vector<std::int64_t> owner(static_cast<std::size_t>(entries + 1), 0);
     const std::string cname(c::kFileName);
     const ChainTerms terms{aname, "entry", "entries", "next_allocation"};
     for (std::int64_t r = 1; r <= clients_; ++r) {
-      const Record client = clients.read(r);
+      const Record& client = this->client(r);
       const std::int64_t last =
           walk_owned(*alloc, data::kAllocationChain, whole(client.number(c::kFirstAllocation)), entries, terms, cname,
                      r, "first_allocation", owner, r, &Checker::in_client_chain, [&](const data::ChainWalk& w) {
@@ -759,6 +761,7 @@ class Checker {
 
   const Installation& inst_;
   std::vector<Fault> faults_;
+  std::vector<Record> client_recs_;  // records 1 .. clients_ of the client file
   std::map<std::string, std::unique_ptr<RecordFile>> loaded_;
   sl::Counters counts_;
   bool have_counts_ = false;
