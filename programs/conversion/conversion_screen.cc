@@ -14,8 +14,10 @@ constexpr const char* kTitle = "ZELT Ver 3.4 to ZELT Ver 3.5 CONVERSION";
 constexpr int kTotalColumn = 20;    // 0-based columns of the counters
 constexpr int kReadingColumn = 32;
 constexpr int kWritingColumn = 42;
-// Counters are redrawn when their value is a multiple of this.
+// Counters are redrawn when their value is a multiple of kDrawEvery, and
+// the screen is brought up to date on the terminal every kShowEvery.
 constexpr std::int64_t kDrawEvery = 256;
+constexpr std::int64_t kShowEvery = 4096;
 
 constexpr std::array<const char*, 10> kNames = {
     "CLIENT", "LEDGER",     "RECEIPT ALLOC", "FEE",         "COST/PAYMENT",
@@ -93,17 +95,20 @@ void show_total(Row row, std::int64_t n) { draw_counter(row, kTotalColumn, n); }
 void show_reading(Row row, std::int64_t n) {
   counters()[static_cast<std::size_t>(row)].reading = n;
   if (n % kDrawEvery == 0 || n < kDrawEvery) draw_counter(row, kReadingColumn, n);
+  if (n % kShowEvery == 0) term::screen().refresh();
 }
 
 void show_writing(Row row, std::int64_t n) {
   counters()[static_cast<std::size_t>(row)].writing = n;
   if (n % kDrawEvery == 0 || n < kDrawEvery) draw_counter(row, kWritingColumn, n);
+  if (n % kShowEvery == 0) term::screen().refresh();
 }
 
 void finish_row(Row row) {
   const Counters& c = counters()[static_cast<std::size_t>(row)];
   if (c.reading >= 0) draw_counter(row, kReadingColumn, c.reading);
   if (c.writing >= 0) draw_counter(row, kWritingColumn, c.writing);
+  term::screen().refresh();
 }
 
 void show_pass_label(std::string_view label) {

@@ -189,6 +189,7 @@ void run_program() {
     check_structure(run);
     mark_converted(run);
     draw_conversion_screen(run);
+    term::screen().refresh();
     run_all_passes(run);
     remove_old_programs(run);
     finish_exception_list(run);
