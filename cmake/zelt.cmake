@@ -1,16 +1,19 @@
-# zelt_library(name DEPS libs... [TEST_DEPS libs...] [PROGRAM exe]): a static
-# library of every *.cc in the folder that is not a *_test.cc, and, when
+# zelt_library(name DEPS libs... [TEST_DEPS libs...] [PROGRAM exe] [EXCLUDE regex]):
+# a static library of every *.cc in the folder that is not a *_test.cc (nor
+# matches EXCLUDE, for sources another library of the folder takes), and, when
 # tests are on, one test program <name>_tests of every *_test.cc in the
 # folder.  With PROGRAM, main.cc stays out of the library and becomes the
 # executable `exe` linked with it.
 function(zelt_library name)
-  cmake_parse_arguments(Z "" "PROGRAM" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(Z "" "PROGRAM;EXCLUDE" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   set(_src)
   set(_tst)
   foreach(f ${_all})
     if(f MATCHES "_test\\.cc$")
       list(APPEND _tst ${f})
+    elseif(Z_EXCLUDE AND f MATCHES "${Z_EXCLUDE}")
+      # built by another library of the folder
     elseif(NOT (Z_PROGRAM AND f MATCHES "/main\\.cc$"))
       list(APPEND _src ${f})
     endif()

@@ -10,7 +10,7 @@
 
 #include "datafiles/build_client.h"
 #include "foundation/lock.h"
-#include "foundation/test_errors.h"
+#include "tests/support/errors.h"
 #include "tests/support/e2e.h"
 #include "tools/dump/check.h"
 

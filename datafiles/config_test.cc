@@ -5,7 +5,7 @@
 #include "datafiles/build_config.h"
 #include "foundation/error.h"
 #include "foundation/mbf.h"
-#include "foundation/test_errors.h"
+#include "tests/support/errors.h"
 #include "tests/support/e2e.h"
 
 namespace zelt::data::config {

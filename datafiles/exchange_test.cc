@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "datafiles/client.h"
-#include "datafiles/test_bytes.h"
+#include "tests/support/bytes.h"
 #include "foundation/error.h"
-#include "foundation/test_errors.h"
+#include "tests/support/errors.h"
 #include "tests/support/e2e.h"
 #include "tools/dump/check.h"
 
@@ -18,8 +18,8 @@ using test::error_of;
 using test::read_file;
 using test::TempDir;
 using test::write_file;
-using testing::dbl;
-using testing::sgl;
+using test::dbl;
+using test::sgl;
 
 std::string bytes2(unsigned char a, unsigned char b) { return std::string{char(a), char(b)}; }
 

@@ -4,7 +4,8 @@
 
 #include "foundation/error.h"
 #include "foundation/screen.h"
-#include "datafiles/test_bytes.h"
+#include "tests/support/bytes.h"
+#include "tests/support/errors.h"
 #include "tests/support/e2e.h"
 
 namespace zelt::data {
@@ -12,8 +13,8 @@ namespace {
 
 using test::read_file;
 using test::TempDir;
-using testing::dbl;
-using testing::expect_past_end;
+using test::dbl;
+using test::expect_past_end;
 
 
 // A data file of 10-byte records with the code at bytes 1-3.

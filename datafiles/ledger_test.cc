@@ -6,7 +6,8 @@
 #include "datafiles/build_ledger.h"
 #include "datafiles/client.h"
 #include "foundation/error.h"
-#include "datafiles/test_bytes.h"
+#include "tests/support/bytes.h"
+#include "tests/support/errors.h"
 #include "tests/support/e2e.h"
 
 namespace zelt::data {
@@ -14,9 +15,9 @@ namespace {
 
 using test::read_file;
 using test::TempDir;
-using testing::dbl;
-using testing::expect_past_end;
-using testing::sgl;
+using test::dbl;
+using test::expect_past_end;
+using test::sgl;
 
 
 class LedgerTest : public ::testing::Test {

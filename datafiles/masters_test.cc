@@ -6,7 +6,8 @@
 #include "datafiles/tcode.h"
 #include "foundation/error.h"
 #include "foundation/mbf.h"
-#include "datafiles/test_bytes.h"
+#include "tests/support/bytes.h"
+#include "tests/support/errors.h"
 #include "tests/support/e2e.h"
 
 namespace zelt::data::masters {
@@ -78,7 +79,7 @@ TEST(MasterFiles, ReadPastTheEndAndFreeing) {
   free_category(cats, prod, 1);
   EXPECT_EQ(read_record(cats, 1).bytes(), free_category().bytes());
   EXPECT_EQ(read_record(prod, 1).bytes(), empty_productivity().bytes());
-  testing::expect_past_end([&] { read_record(cats, 2); }, kCategoryFileName);
+  test::expect_past_end([&] { read_record(cats, 2); }, kCategoryFileName);
 }
 
 // --- Extension -------------------------------------------------------------

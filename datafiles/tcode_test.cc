@@ -4,7 +4,8 @@
 
 #include "datafiles/build_tcode.h"
 #include "foundation/error.h"
-#include "datafiles/test_bytes.h"
+#include "tests/support/bytes.h"
+#include "tests/support/errors.h"
 #include "tests/support/e2e.h"
 
 namespace zelt::data::tcode {
@@ -12,7 +13,7 @@ namespace {
 
 using test::read_file;
 using test::TempDir;
-using testing::dbl;
+using test::dbl;
 
 const std::string kZero8(8, '\0');
 
@@ -217,7 +218,7 @@ TEST(Description, ReaderStopsAfterTenRecordsAndRefusesDamagedPointers) {
   EXPECT_EQ(read_description(code, f.desc).records[10], 14);
 
   code.set_number(kLine2Pointer, 40);
-  testing::expect_past_end([&] { read_description(code, f.desc); }, kDescFileName);
+  test::expect_past_end([&] { read_description(code, f.desc); }, kDescFileName);
 }
 
 TEST(CodeFile, TablesTotalsAndShortFiles) {

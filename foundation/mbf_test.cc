@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <random>
 
-#include "foundation/test_errors.h"
+#include "tests/support/errors.h"
 
 namespace zelt::mbf {
 namespace {

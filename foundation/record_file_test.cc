@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "foundation/test_errors.h"
+#include "tests/support/errors.h"
 #include "tests/support/e2e.h"
 
 namespace zelt {

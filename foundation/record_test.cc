@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "foundation/test_errors.h"
+#include "tests/support/errors.h"
 
 namespace zelt {
 namespace {

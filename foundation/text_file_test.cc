@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "foundation/test_errors.h"
+#include "tests/support/errors.h"
 #include "tests/support/e2e.h"
 
 namespace zelt {

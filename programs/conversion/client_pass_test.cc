@@ -4,7 +4,7 @@
 #include <string>
 
 #include "datafiles/client.h"
-#include "datafiles/test_bytes.h"
+#include "tests/support/bytes.h"
 #include "datafiles/v34_client.h"
 #include "programs/conversion/client_ledger.h"
 #include "programs/conversion/files.h"
@@ -13,7 +13,7 @@ namespace zelt::conv {
 namespace {
 
 namespace o34 = data::v34::client;
-using data::testing::dbl;
+using test::dbl;
 
 // A 3.4 client whose every byte tells where it came from: offset i holds
 // the character 'A' + i % 26, with the fields the mapping tests set apart.

@@ -9,7 +9,7 @@
 #include "datafiles/client.h"
 #include "datafiles/keyindex.h"
 #include "datafiles/ledger.h"
-#include "datafiles/test_bytes.h"
+#include "tests/support/bytes.h"
 #include "datafiles/v34_client.h"
 #include "foundation/backend_virtual.h"
 #include "foundation/error.h"
@@ -29,8 +29,8 @@ using namespace fixture;
 namespace o34 = data::v34;
 namespace lg = data::ledger;
 namespace cl = data::client;
-using data::testing::dbl;
-using data::testing::sgl;
+using test::dbl;
+using test::sgl;
 
 void install_screen() {
   auto sc = std::make_unique<term::Screen>(std::make_unique<term::VirtualBackend>("zeconv35"));

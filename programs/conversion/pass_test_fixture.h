@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "datafiles/test_bytes.h"
+#include "tests/support/bytes.h"
 #include "foundation/backend_virtual.h"
 #include "foundation/error.h"
 #include "programs/conversion/run_state.h"
@@ -17,8 +17,8 @@
 
 namespace zelt::conv::testing {
 
-using data::testing::dbl;
-using data::testing::sgl;
+using test::dbl;
+using test::sgl;
 
 class PassTest : public ::testing::Test {
  protected:

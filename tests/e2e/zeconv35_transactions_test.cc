@@ -13,7 +13,7 @@
 #include "datafiles/config.h"
 #include "datafiles/keyindex.h"
 #include "datafiles/syslog.h"
-#include "datafiles/test_bytes.h"
+#include "tests/support/bytes.h"
 #include "datafiles/v34_transactions.h"
 #include "foundation/record_file.h"
 #include "tests/support/e2e.h"
@@ -22,8 +22,8 @@ namespace zelt::test {
 namespace {
 
 namespace b = data::build34;
-using data::testing::dbl;
-using data::testing::sgl;
+using test::dbl;
+using test::sgl;
 
 class ConversionOfTransactions : public ::testing::Test {
  protected:

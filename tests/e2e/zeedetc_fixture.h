@@ -17,30 +17,10 @@
 #include "datafiles/syslog.h"
 #include "datafiles/tcode.h"
 #include "foundation/record_file.h"
+#include "tests/support/bytes.h"
 #include "tests/support/e2e.h"
 
 namespace zelt::test {
-
-// Byte strings compared with a short message: the lengths and the first
-// offset where they differ.
-inline ::testing::AssertionResult SameBytes(const std::string& got, const std::string& want) {
-  if (got == want) return ::testing::AssertionSuccess();
-  std::size_t i = 0;
-  while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
-  auto show = [](const std::string& s, std::size_t at) {
-    std::string out;
-    for (std::size_t k = at; k < s.size() && k < at + 16; ++k) {
-      const unsigned char c = static_cast<unsigned char>(s[k]);
-      char buf[8];
-      std::snprintf(buf, sizeof buf, c >= 32 && c < 127 ? "%c" : "\\x%02x", c);
-      out += buf;
-    }
-    return out;
-  };
-  return ::testing::AssertionFailure() << "lengths " << got.size() << " and " << want.size()
-                                       << ", first difference at byte " << i << ": got \"" << show(got, i)
-                                       << "\", want \"" << show(want, i) << "\"";
-}
 
 class EdetcOffice {
  public:
