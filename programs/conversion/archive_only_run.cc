@@ -10,6 +10,7 @@
 
 #include "datafiles/transactions.h"
 #include "datafiles/v34_transactions.h"
+#include "foundation/dialogs.h"
 #include "foundation/editor.h"
 #include "foundation/error.h"
 #include "foundation/record_file.h"
@@ -37,27 +38,19 @@ bool backed_up() {
   term::screen().normal();
   term::screen().write_at(1500, "HAVE YOU BACKED UP YOUR FILES? (Y/N):");
   for (;;) {
-    term::EditRequest req;
-    req.position = 1538;
-    req.type = "PA";
-    req.width = 1;
-    req.value = "N";
-    req.escape_allowed = true;
-    term::EditResult res;
-    term::edit_field(req, res);
+    const term::EditResult res = term::ask({.position = 1538, .type = "PA", .start = "N", .escape_allowed = true});
     if (res.escape) {
       message(1900, "PROGRAM ABORTED.");
       return false;
     }
     if (res.back_up) continue;
-    req.value = answer_upper(res.value);
-    term::EditResult shown;
-    term::display_field(req, shown);
-    if (req.value == "N") {
+    const std::string answer = term::upper_case(res.value);
+    term::show_answer(1538, answer, 1, "PA");
+    if (answer == "N") {
       message(1600, "BACK UP YOUR ARCHIVE DATA AND RUN THIS PROGRAM AGAIN.");
       return false;
     }
-    if (req.value == "Y") return true;
+    if (answer == "Y") return true;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "foundation/dates.h"
+#include "foundation/dialogs.h"
 #include "foundation/error.h"
 #include "foundation/program.h"
 #include "foundation/screen.h"
@@ -61,7 +62,7 @@ constexpr const char* kOldPrograms[] = {"spoolzes.exe", "ZNUPD32.EXE",  "ZECONV3
 bool same_name_any_case(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (answer_upper(std::string(1, a[i])) != answer_upper(std::string(1, b[i]))) return false;
+    if (term::upper_case(std::string(1, a[i])) != term::upper_case(std::string(1, b[i]))) return false;
   }
   return true;
 }
@@ -86,7 +87,7 @@ void remove_program_file(const std::string& path) {
 bool archive_only_argument(const std::vector<std::string>& args, bool& ok) {
   ok = true;
   if (args.empty()) return false;
-  if (args.size() == 1 && answer_upper(args[0]) == "-A") return true;
+  if (args.size() == 1 && term::upper_case(args[0]) == "-A") return true;
   ok = false;
   return false;
 }

@@ -22,9 +22,6 @@ void run_program();
 bool archive_only_argument(const std::vector<std::string>& args, bool& ok);
 inline constexpr const char* kUsage = "USAGE: ZECONV35 <ENTER> or ZECONV35 -A <ENTER>";
 
-// Every character whose code is above 96 loses 32 (the answers' upper case).
-std::string answer_upper(std::string text);
-
 // Step 2: opens hvn01.$$$ .. hvn15.$$$ at once in the current directory;
 // true when all 15 could be opened (they are then closed and deleted).
 // A failure for want of file handles or of access sets run.stop_flag.

@@ -7,6 +7,7 @@
 
 #include "datafiles/client.h"
 #include "foundation/dates.h"
+#include "foundation/dialogs.h"
 #include "foundation/editor.h"
 #include "foundation/error.h"
 #include "foundation/printer_device.h"
@@ -136,16 +137,10 @@ bool printer_ready() {
   sc.write_at(200, "SETUP PRINTER FOR NEGATIVE PAYMENT LIST");
   sc.write_at(400, "ENTER 'OK' WHEN READY...");
   for (;;) {
-    term::EditRequest req;
-    term::EditResult res;
-    req.position = 424;
-    req.type = "A";
-    req.width = 2;
-    req.escape_allowed = true;
-    term::edit_field(req, res);
+    const term::EditResult res = term::ask({.position = 424, .width = 2, .escape_allowed = true});
     if (res.escape) return false;
     if (res.back_up) continue;
-    if (answer_upper(res.value) == "OK") return true;
+    if (term::upper_case(res.value) == "OK") return true;
   }
 }
 
@@ -164,20 +159,11 @@ void negative_payment_menu(RunState& run) {
     sc.write("SELECT OPTION (1-2 or R):");
     std::string answer;
     for (;;) {
-      term::EditRequest req;
-      term::EditResult res;
-      req.position = 826;
-      req.type = "SA";
-      req.width = 1;
-      req.value = " ";
-      req.escape_allowed = true;
-      term::edit_field(req, res);
+      const term::EditResult res = term::ask({.position = 826, .type = "SA", .start = " ", .escape_allowed = true});
       if (res.escape) return;
       if (res.back_up) continue;
-      answer = answer_upper(res.value);
-      term::EditRequest show = req;
-      show.value = answer;
-      term::display_field(show, res);
+      answer = term::upper_case(res.value);
+      term::show_answer(826, answer, 1, "SA");
       if (answer == "R") return;
       state().selection = static_cast<std::int16_t>(text_to_number(answer));
       if (answer == "1" || answer == "2") break;

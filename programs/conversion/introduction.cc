@@ -1,6 +1,7 @@
 // The introductory screen of the full conversion and its five prompts.
 #include <string>
 
+#include "foundation/dialogs.h"
 #include "foundation/editor.h"
 #include "foundation/numtext.h"
 #include "foundation/screen.h"
@@ -17,22 +18,11 @@ constexpr int kAbortRowLater = 2200;
 // upper-cased field is shown again in upper case.
 term::EditResult ask(int position, const std::string& type, double width, const std::string& initial,
                      bool upper, double min = 0, double max = 0) {
-  term::EditRequest req;
-  term::EditResult res;
-  req.position = position;
-  req.type = type;
-  req.width = width;
-  req.value = initial;
-  req.escape_allowed = true;
-  req.min = min;
-  req.max = max;
-  term::edit_field(req, res);
+  term::EditResult res = term::ask(
+      {.position = position, .type = type, .width = width, .start = initial, .escape_allowed = true, .min = min, .max = max});
   if (upper && !res.escape && !res.back_up) {
-    res.value = answer_upper(res.value);
-    term::EditRequest show = req;
-    show.value = res.value;
-    term::EditResult shown;
-    term::display_field(show, shown);
+    res.value = term::upper_case(res.value);
+    term::show_answer(position, res.value, width, type);
   }
   return res;
 }
@@ -84,13 +74,6 @@ void draw_introduction_screen(std::string_view line4, std::string_view line5, st
   sc.bell();
   sc.end_line();
   sc.end_line();
-}
-
-std::string answer_upper(std::string text) {
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) > 96) c = static_cast<char>(static_cast<unsigned char>(c) - 32);
-  }
-  return text;
 }
 
 bool introduction(RunState& run) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/dialogs.h"
 #include "foundation/editor.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
@@ -37,25 +38,17 @@ void draw_menu() {
 // Reads the one-character choice: "1" or "2" (returned as 1 or 2); "R" or
 // escape leaves for the main menu.  Anything else asks again.
 int read_menu_choice(int field_pos) {
-  term::EditRequest req;
-  term::EditResult res;
   for (;;) {
-    req.position = field_pos;
-    req.type = "SA";
-    req.width = 1;
-    req.value = " ";
-    req.escape_allowed = true;
-    term::edit_field(req, res);
+    const term::EditResult res = term::ask({.position = field_pos, .type = "SA", .start = " ", .escape_allowed = true});
     if (res.escape) return 0;
     if (res.back_up) continue;
-    unsigned char c = res.value.empty() ? ' ' : static_cast<unsigned char>(res.value[0]);
-    if (c > 96 && c <= 122) {
-      c = static_cast<unsigned char>(c - 32);
-      req.value = std::string(1, static_cast<char>(c));
-      term::display_field(req, res);
+    char c = res.value.empty() ? ' ' : res.value[0];
+    if (c != term::upper_letter(c)) {
+      c = term::upper_letter(c);
+      term::show_answer(field_pos, std::string(1, c), 1, "SA");
     }
     if (c == 'R') return 0;
-    const int choice = static_cast<int>(text_to_number(std::string(1, static_cast<char>(c))));
+    const int choice = static_cast<int>(text_to_number(std::string(1, c)));
     if (choice == 1 || choice == 2) return choice;
   }
 }
