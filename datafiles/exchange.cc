@@ -263,7 +263,7 @@ std::optional<Record> ClientCaseLines::read(std::int64_t r) const {
   }
   const std::int64_t have = file_.size_bytes() - (r - 1) * mvk_line::kLineLength;
   if (have < mvk_line::kTextLength) return std::nullopt;
-  Record line = file_.read(r);
+  Record line = file_.read_as_found(r);
   // A last line without its line end reads the missing bytes as zeros.
   if (have < mvk_line::kLineLength) line.put(mvk_line::kLineEnd.offset, "\r\n");
   return line;

@@ -1,5 +1,7 @@
 #include "datafiles/masters.h"
 
+#include <algorithm>
+
 #include "datafiles/data_io.h"
 #include "datafiles/tcode.h"
 #include "foundation/error.h"
@@ -77,16 +79,23 @@ void free_category(RecordFile& categories, RecordFile& productivity, std::int64_
 
 std::string Extension::message() const {
   if (!refused) return {};
-  std::string items;
-  auto add = [&](bool on, const char* name) {
-    if (!on) return;
-    if (!items.empty()) items += ", ";
-    items += name;
+  auto names = [](bool timekeepers, bool categories, bool codes) {
+    std::string items;
+    auto add = [&](bool on, const char* name) {
+      if (!on) return;
+      if (!items.empty()) items += ", ";
+      items += name;
+    };
+    add(timekeepers, "TIMEKEEPERS");
+    add(categories, "CATEGORIES");
+    add(codes, "CODES");
+    return items;
   };
-  add(timekeepers_below, "TIMEKEEPERS");
-  add(categories_below, "CATEGORIES");
-  add(codes_below, "CODES");
-  return "MAXIMUM BELOW COUNT: " + items + " - FILES NOT EXTENDED";
+  if (timekeepers_above || categories_above || codes_above)
+    return "MAXIMUM ABOVE " + std::to_string(syslog::kHighestMasterRecord) + ": " +
+           names(timekeepers_above, categories_above, codes_above) + " - FILES NOT EXTENDED";
+  return "MAXIMUM BELOW COUNT: " + names(timekeepers_below, categories_below, codes_below) +
+         " - FILES NOT EXTENDED";
 }
 
 namespace {
@@ -95,6 +104,23 @@ namespace {
 // neither dimension shrinks.
 bool would_shrink(std::int64_t t_old, std::int64_t n_old, std::int64_t t_new, std::int64_t n_new) {
   return t_old > 0 && n_old > 0 && (t_new < t_old || n_new < n_old);
+}
+
+// The records of the master file at `path` past `count` that an extension
+// to `max` would overwrite must be free: they are left by an extension that
+// ended before it stored its count.  A record in use there means the count
+// in the log is wrong, error 62 naming the log's field.
+void check_past_count(const syslog::SystemLog& log, const char* field, const std::string& path, int length,
+                      std::int64_t count, std::int64_t max, bool (*free)(const Record&)) {
+  if (max <= count || !file_exists(path)) return;
+  const RecordFile f(path, length, OpenMode::ReadOnly);
+  const std::int64_t last = std::min(f.count(), max);
+  for (std::int64_t r = count + 1; r <= last; ++r) {
+    if (free(f.read(r))) continue;
+    fail(62, log.path() + ": record " + std::to_string(syslog::kCounterRecord) + " field " + field +
+                 ": the count " + std::to_string(count) + " is below record " + std::to_string(r) + " of " +
+                 path + ", which is in use");
+  }
 }
 
 void extend_master(const std::string& master_path, int master_length, const Record& free_rec,
@@ -119,14 +145,24 @@ Extension extend_master_files(const std::string& data_path, SharedState& state) 
   x.categories_below = c.max_categories < c.categories;
   x.codes_below = c.max_codes < c.codes;
   x.needed = c.max_timekeepers > c.timekeepers || c.max_categories > c.categories || c.max_codes > c.codes;
+  x.timekeepers_above = c.max_timekeepers > syslog::kHighestMasterRecord;
+  x.categories_above = c.max_categories > syslog::kHighestMasterRecord;
+  x.codes_above = c.max_codes > syslog::kHighestMasterRecord;
 
   const bool category_matrix = state.category_productivity != "N";
   const bool code_matrix = state.code_productivity != "N";
   if (x.needed) {
     x.refused = (category_matrix && would_shrink(c.timekeepers, c.categories, c.max_timekeepers, c.max_categories)) ||
-                (code_matrix && would_shrink(c.timekeepers, c.codes, c.max_timekeepers, c.max_codes));
+                (code_matrix && would_shrink(c.timekeepers, c.codes, c.max_timekeepers, c.max_codes)) ||
+                x.timekeepers_above || x.categories_above || x.codes_above;
   }
   if (x.needed && !x.refused) {
+    check_past_count(log, "timekeeper_count", data_path + kTimekeeperFileName, kTimekeeperLength, c.timekeepers,
+                     c.max_timekeepers, is_free);
+    check_past_count(log, "category_count", data_path + kCategoryFileName, kCategoryLength, c.categories,
+                     c.max_categories, is_free);
+    check_past_count(log, "code_count", data_path + tcode::kFileName, tcode::kRecordLength, c.codes, c.max_codes,
+                     tcode::is_free);
     if (category_matrix) {
       x.category_matrix = syslog::resize_matrix(data_path + syslog::kCategoryMatrixFileName, c.timekeepers,
                                                 c.categories, c.max_timekeepers, c.max_categories);

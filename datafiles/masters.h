@@ -122,12 +122,19 @@ struct Extension {
   bool timekeepers_below = false;  // maximum below its record count
   bool categories_below = false;
   bool codes_below = false;
+  // Maximum above syslog::kHighestMasterRecord: the whole extension is
+  // refused, as a file of more records than the numbers can name would be.
+  bool timekeepers_above = false;
+  bool categories_above = false;
+  bool codes_above = false;
   syslog::ResizeOutcome category_matrix = syslog::ResizeOutcome::Unchanged;
   syslog::ResizeOutcome code_matrix = syslog::ResizeOutcome::Unchanged;
   syslog::Counters before;
   syslog::Counters after;
   // For the screen when refused (at most 73 characters), e.g. "MAXIMUM
-  // BELOW COUNT: CATEGORIES - FILES NOT EXTENDED"; empty otherwise.
+  // BELOW COUNT: CATEGORIES - FILES NOT EXTENDED" or "MAXIMUM ABOVE 999:
+  // CODES - FILES NOT EXTENDED" (a maximum above the limit is named first);
+  // empty otherwise.
   std::string message() const;
 };
 
@@ -140,7 +147,12 @@ struct Extension {
 // to the maximum, and each raised count is stored in record 4 of the log.
 // A maximum below its count changes nothing for that file; when it would
 // change the row layout of a maintained matrix the whole extension is
-// refused and reported.  The three counts of `state` are set from the log.
+// refused and reported, and so is a maximum above kHighestMasterRecord.
+// Before anything is written, the records that the extension would
+// overwrite (those a master file holds past its count) must all be free:
+// a record in use there means the count is damaged, error 62 naming the
+// log's field, and nothing is written.  The three counts of `state` are set
+// from the log.
 Extension extend_master_files(const std::string& data_path, SharedState& state);
 
 }  // namespace zelt::data::masters

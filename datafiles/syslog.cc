@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "foundation/dates.h"
 #include "foundation/error.h"
@@ -28,7 +29,11 @@ SystemLog SystemLog::create(const std::string& data_path, MonthYear current, con
 }
 
 Record SystemLog::read(int n) const {
-  if (n > file_.count()) return Record(kRecordLength);
+  const std::int64_t whole = file_.count();
+  // The record after the last whole one may be cut short: reading it reports
+  // the damage.  Records wholly past the end read as blanks.
+  const bool cut_short = n == whole + 1 && file_.size_bytes() > whole * kRecordLength;
+  if (n > whole && !cut_short) return Record(kRecordLength);
   return file_.read(n);
 }
 
@@ -38,16 +43,52 @@ void SystemLog::write(int n, const Record& rec) {
   file_.write(n, rec);
 }
 
+namespace {
+
+// The value of a counter as the counters are written: blanks, an optional
+// sign, then digits, then blanks.  Nothing when the text is anything else
+// (letters, a fraction, a blank field, a sign alone).
+std::optional<std::int64_t> counter_value(const std::string& text) {
+  std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string::npos) return std::nullopt;
+  bool negative = false;
+  if (text[i] == '-' || text[i] == '+') negative = text[i++] == '-';
+  std::int64_t v = 0;
+  const std::size_t digits = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') v = v * 10 + (text[i++] - '0');
+  if (i == digits || text.find_first_not_of(' ', i) != std::string::npos) return std::nullopt;
+  return negative ? -v : v;
+}
+
+}  // namespace
+
 Counters SystemLog::counters() const {
+  // A log that ends before record 4 has no counters yet: they read as 0.
+  if (file_.size_bytes() <= static_cast<std::int64_t>(kCounterRecord - 1) * kRecordLength) return Counters{};
   const Record r = read(kCounterRecord);
-  auto get = [&](const Field& f) { return static_cast<std::int64_t>(std::floor(r.number(f))); };
+  auto damaged = [&](const char* field, const std::string& why) {
+    fail(62, path() + ": record " + std::to_string(kCounterRecord) + " field " + field + ": " + why);
+  };
+  auto get = [&](const Field& f, const char* field) {
+    const std::string text = r.raw(f);
+    const std::optional<std::int64_t> v = counter_value(text);
+    if (!v) damaged(field, "\"" + text + "\" is not a whole number");
+    return *v;
+  };
+  auto count = [&](const Field& f, const char* field) {
+    const std::int64_t v = get(f, field);
+    if (v < 0 || v > kHighestMasterRecord)
+      damaged(field, "the record count " + std::to_string(v) + " is outside 0 to " +
+                         std::to_string(kHighestMasterRecord));
+    return v;
+  };
   Counters c;
-  c.timekeepers = get(kTimekeeperCount);
-  c.max_timekeepers = get(kTimekeeperMax);
-  c.categories = get(kCategoryCount);
-  c.max_categories = get(kCategoryMax);
-  c.codes = get(kCodeCount);
-  c.max_codes = get(kCodeMax);
+  c.timekeepers = count(kTimekeeperCount, "timekeeper_count");
+  c.max_timekeepers = get(kTimekeeperMax, "timekeeper_max");
+  c.categories = count(kCategoryCount, "category_count");
+  c.max_categories = get(kCategoryMax, "category_max");
+  c.codes = count(kCodeCount, "code_count");
+  c.max_codes = get(kCodeMax, "code_max");
   return c;
 }
 

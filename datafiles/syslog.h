@@ -50,6 +50,11 @@ inline constexpr Field kVersion{0, 6, Kind::Left};
 inline constexpr const char* kVersion35 = "ZELT35";
 inline constexpr const char* kVersion34 = "ZELT34";
 
+// The highest record number of the timekeeper, category and transaction
+// code files: fees, cost/payment entries and the code indexes carry these
+// numbers in three digits, and the record-number prompt takes three.
+inline constexpr std::int64_t kHighestMasterRecord = 999;
+
 inline constexpr int kMonthRecord = 1;
 inline constexpr int kCounterRecord = 4;
 inline constexpr int kVersionRecord = 5;
@@ -81,11 +86,18 @@ class SystemLog {
 
   const std::string& path() const { return file_.path(); }
 
-  // A record that is not in the file reads as 70 spaces.
+  // A record that is not in the file reads as 70 spaces; a record the file
+  // holds only in part is error 62 naming the file and record.
   Record read(int n) const;
   // Writes record n; missing records before it are written as blanks first.
   void write(int n, const Record& rec);
 
+  // The six counters of record 4.  Each must be a whole number as the
+  // counters are written (blanks, an optional sign, digits); a record count
+  // must lie in 0 .. kHighestMasterRecord.  Anything else is error 62 naming
+  // the file, the record and the field, so that no job works from a count
+  // it cannot trust.  The maxima are returned as they stand: whether one
+  // can be used is the start-up extension's decision.
   Counters counters() const;
   // Stores the six counters (fields of record 4 only).
   void set_counters(const Counters& c);

@@ -31,7 +31,9 @@ constexpr ErrorInfo kErrors[] = {
     {58, "file already exists: a file to be renamed into place is already there",
      "remove or rename the leftover file named by the step, then run the job again"},
     {61, "disk full", "free space on the disk of the data directory, then run the job again"},
-    {62, "input past end: a file is shorter than its header says",
+    {62,
+     "input past end: a file is shorter than its header says, ends inside a record, or holds a "
+     "count that is no whole number or outside its range",
      "restore the file named by the step from a backup, or report it"},
     {63, "bad record number", "note the place and report it"},
     {64, "bad file name", "check the file name or path typed in the step"},

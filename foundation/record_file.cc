@@ -113,15 +113,34 @@ std::size_t RecordFile::read_bytes(std::int64_t n, char* buf) const {
   });
 }
 
+namespace {
+bool cut_records_as_found = false;
+}  // namespace
+
+void read_cut_records_as_found() { cut_records_as_found = true; }
+
 Record RecordFile::read(std::int64_t n) const {
   if (loaded_ && n >= 1) {
     const auto length = static_cast<std::size_t>(length_);
     const std::uint64_t at = static_cast<std::uint64_t>(n - 1) * length;
     if (at + length <= image_.size()) return Record(std::string(image_.data() + at, length));
   }
+  std::size_t got = 0;
+  Record rec = read_as_found(n, &got);
+  // A record wholly past the end of the file reads as zero bytes; one that
+  // the file holds only in part is damage, never filled up.
+  if (got > 0 && got < static_cast<std::size_t>(length_) && !cut_records_as_found) {
+    fail(62, path_ + ": record " + std::to_string(n) + " is cut short: the file ends after " +
+                 std::to_string(got) + " of its " + std::to_string(length_) + " bytes");
+  }
+  return rec;
+}
+
+Record RecordFile::read_as_found(std::int64_t n, std::size_t* got) const {
   // Missing bytes past the end of the file stay zero bytes.
   std::string buf(static_cast<std::size_t>(length_ > 0 ? length_ : 0), '\0');
-  read_bytes(n, buf.data());
+  const std::size_t done = read_bytes(n, buf.data());
+  if (got != nullptr) *got = done;
   return Record(std::move(buf));
 }
 

@@ -63,9 +63,14 @@ class RecordFile {
   std::int64_t size_bytes() const;  // length of the file in bytes
   std::int64_t count() const;       // size_bytes() / record_length()
 
-  // Record n (from 1).  Bytes past the end of the file read as zero bytes.
-  // n < 1 is error 63.
+  // Record n (from 1).  A record past the end of the file reads as zero
+  // bytes; a record the file holds only in part (a cut-off last record) is
+  // error 62 naming the file and record.  n < 1 is error 63.
   Record read(std::int64_t n) const;
+  // Record n as far as the file holds it, the missing bytes zero bytes, and
+  // in *got (when given) how many bytes the file held: for readers whose
+  // format allows a short last record (text lines without their line end).
+  Record read_as_found(std::int64_t n, std::size_t* got = nullptr) const;
   // Record n into `out` when the file holds all of it; false (out
   // unchanged) when the file ends before its last byte.  One read, no look
   // at the file's length.
@@ -124,6 +129,12 @@ class SequentialWriter {
   std::int64_t pending_ = 0;
   std::string buf_;
 };
+
+// For the tools that inspect damaged installations (zedump): from this call
+// on, read() gives a record the file holds only in part as found, its
+// missing bytes zero bytes, instead of error 62, so that the damage can be
+// reported with the rest.  The programs never call it.
+void read_cut_records_as_found();
 
 bool file_exists(const std::string& path);
 void remove_file(const std::string& path);                       // error 53 when missing

@@ -22,7 +22,7 @@ class RecordFileTest : public ::testing::Test {
   test::TempDir dir_;
 };
 
-TEST_F(RecordFileTest, PartialLastRecordCountsDownAndIsKept) {
+TEST_F(RecordFileTest, PartialLastRecordCountsDownAndIsDamage) {
   std::string bytes;
   for (int i = 0; i < 58; ++i) bytes += static_cast<char>('A' + i % 26);
   put_file("f.dta", bytes);
@@ -30,8 +30,19 @@ TEST_F(RecordFileTest, PartialLastRecordCountsDownAndIsKept) {
   EXPECT_EQ(f.size_bytes(), 58);
   EXPECT_EQ(f.count(), 2);
   EXPECT_EQ(f.read(2).bytes(), bytes.substr(20, 20));
-  // The partial third record: its 18 bytes, then zero bytes.
-  EXPECT_EQ(f.read(3).bytes(), bytes.substr(40) + std::string(2, '\0'));
+  // The partial third record is never filled up into a record.
+  try {
+    f.read(3);
+    ADD_FAILURE() << "a cut-short record was read";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.number(), 62);
+    EXPECT_EQ(e.detail(), path("f.dta") + ": record 3 is cut short: the file ends after 18 of its 20 bytes");
+  }
+  // As found: its 18 bytes, then zero bytes.
+  std::size_t got = 0;
+  EXPECT_EQ(f.read_as_found(3, &got).bytes(), bytes.substr(40) + std::string(2, '\0'));
+  EXPECT_EQ(got, 18u);
+  // Records wholly past the end read as zero bytes.
   EXPECT_EQ(f.read(9).bytes(), std::string(20, '\0'));
   f.close();
   EXPECT_EQ(file_bytes("f.dta"), bytes);  // opening truncates nothing
@@ -162,7 +173,8 @@ TEST_F(RecordFileTest, ReadPresentAndLoadedFiles) {
   put_file("p.dta", "changed after the load");
   EXPECT_EQ(f.count(), 2);
   EXPECT_EQ(f.read(1).bytes(), std::string(10, 'a'));
-  EXPECT_EQ(f.read(3).bytes(), "ccc" + std::string(7, '\0'));
+  EXPECT_EQ(f.read_as_found(3).bytes(), "ccc" + std::string(7, '\0'));
+  EXPECT_EQ(error_of([&] { f.read(3); }), 62) << "a cut-short record is damage, loaded or not";
   EXPECT_TRUE(f.read_present(2, r));
   EXPECT_FALSE(f.read_present(3, r));
 }

@@ -296,7 +296,7 @@ void Merge::list_damaged(std::int64_t r) {
   set_place(places::kMvkClientMark);
   const RecordFile raw(run_.changes_file, l::kLineLength, OpenMode::ReadOnly);
   const std::int64_t held = raw.size_bytes() - (r - 1) * l::kLineLength;
-  std::string number = raw.read(r).raw(l::kClientNumber);
+  std::string number = raw.read_as_found(r).raw(l::kClientNumber);
   for (char& ch : number)
     if (ch == '\0') ch = ' ';
   std::string v = number + " " + "DAMAGED LINE - NOT MERGED" + " ";

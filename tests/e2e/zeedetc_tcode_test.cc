@@ -381,26 +381,27 @@ TEST_F(Codes, ContinuationRecordsFollowTheCountOnFile) {
   EXPECT_EQ(df.file().read(7).raw(tc::kDescText), pad("TWO", 50));
 }
 
-TEST(CodesAboveTheIndex, NumbersStopAt999) {
-  data::syslog::Counters c = EdetcOffice::small_maxima();
-  c.codes = c.max_codes = 1005;
-  EdetcOffice office(c);
-  // A code 1000 in use (not made here) would need four digits in the index.
-  Record big = tc::new_record();
-  big.set_text(tc::kAlpha, "BIG");
-  office.write_record(tc::kFileName, kCode, 1000, big.bytes());
-  // The number field holds three digits: "1000" is 100 and a refused 0.
-  auto r = office.job(2, "1000{ENTER}{SNAP}{BS}999{ENTER}ZZZ{ENTER}{ESC}Y{ENTER}" + kEnd);
+TEST(CodesAboveTheIndex, ACodeCountAbove999IsDamageAndNothingIsWritten) {
+  EdetcOffice office;
+  {
+    RecordFile f(office.data() + tc::kFileName, kCode);
+    f.extend_to(1005, tc::free_record());
+    data::syslog::SystemLog log(office.data());
+    data::syslog::Counters c = log.counters();
+    c.codes = c.max_codes = 1005;
+    log.set_counters(c);
+  }
+  const std::string codes = office.data_bytes(tc::kFileName);
+  const std::string index = office.data_bytes(tc::kKeyFileName);
+  // A code count the index cannot hold (a code 1000 would need four digits
+  // there) stops the job before it reads or writes a code.
+  auto r = office.job(2, "{SNAP}{ENTER}");
   ASSERT_EQ(r.status, 0) << r.err;
   auto shots = EdetcOffice::screens(r);
   ASSERT_GE(shots.size(), 1u);
-  EXPECT_EQ(shots[0].text_at(412, 3), "100");
-  EXPECT_EQ(shots[0].bells, 1);
-  EXPECT_EQ(office.record(tc::kFileName, kCode, 100), tc::free_record().bytes());
-  EXPECT_EQ(office.record(tc::kFileName, kCode, 999).substr(0, 4), "0ZZZ");
-  const auto entries = data::read_code_index(office.data() + tc::kKeyFileName);
-  ASSERT_EQ(entries.size(), 1u) << "the index holds the codes up to 999 only";
-  EXPECT_EQ(entries[0].record, 999);
+  EXPECT_TRUE(shots[0].contains("ERROR # 62  encountered in LINE # 4101 ")) << shots[0].dump();
+  EXPECT_TRUE(SameBytes(office.data_bytes(tc::kFileName), codes));
+  EXPECT_TRUE(SameBytes(office.data_bytes(tc::kKeyFileName), index));
 }
 
 // The unbilled cost/payment entries of codes 3 and 4 (posted to one

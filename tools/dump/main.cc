@@ -6,6 +6,7 @@
 
 #include "foundation/error.h"
 #include "foundation/program.h"
+#include "foundation/record_file.h"
 #include "tools/dump/catalog.h"
 #include "tools/dump/check.h"
 #include "tools/dump/dump.h"
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
   const zelt::dump::FileInfo* file = nullptr;
   if (args.size() >= 2 && (file = zelt::dump::find_file(args[1])) == nullptr)
     return bad_usage("unknown file " + args[1]);
+  // A cut-short record is reported as damage by the check and shown as it
+  // is by the dump, not an error that stops them.
+  zelt::read_cut_records_as_found();
   try {
     const zelt::dump::Installation inst = zelt::dump::locate(args[0]);
     if (check) {
