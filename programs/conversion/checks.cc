@@ -22,6 +22,7 @@
 #include "foundation/record_file.h"
 #include "foundation/screen.h"
 #include "foundation/text_file.h"
+#include "programs/conversion/client_ledger.h"
 #include "programs/conversion/files.h"
 #include "programs/conversion/passes.h"
 #include "programs/conversion/places.h"
@@ -160,7 +161,7 @@ void read_counts(RunState& run) {
   c.cost_archive = header_count(run.archive_file(data::archive::kCostFileName));
 }
 
-void check_structure(const RunState& run) {
+void check_structure(RunState& run) {
   PlaceScope place(places::kConvCounts);
   require_records(RecordFile(run.data_file(data::ledger::kFileName), v34::ledger::kRecordLength, OpenMode::ReadOnly),
                   run.counts.ledger + 1);
@@ -168,6 +169,7 @@ void check_structure(const RunState& run) {
                              OpenMode::ReadOnly),
                   run.counts.receipts + 1);
   check_number_chain(run);
+  check_ledger_chains(run);
   check_transaction_files(run);
 }
 

@@ -19,9 +19,11 @@ void read_customization(RunState& run);
 void read_counts(RunState& run);
 
 // After the checks above, before the marking: every 3.4 file holds the
-// records its count needs and the client number chain stays in the file
-// without a circle; error 62 naming the file otherwise.
-void check_structure(const RunState& run);
+// records its count needs, the client number chain stays in the file
+// without a circle and every client's ledger chain holds only its own
+// entries (error 150) inside the file without a circle; error 62 naming
+// the file otherwise.
+void check_structure(RunState& run);
 
 // Free bytes of the file system that holds `directory` ("" is the current
 // directory), from statvfs in 64 bits.

@@ -36,6 +36,12 @@ struct LedgerEntry {
 
 class ChainReader;
 
+// Before the data are marked: walks every client's 3.4 ledger chain along
+// the 3.4 number chain (error 150 for an entry of another client, 62 for a
+// pointer outside the file or a circle) and notes in run the number of
+// entries ledger pass 1 will write.
+void check_ledger_chains(RunState& run);
+
 // Ledger pass 2 for the client at `record`: `chain` holds its new entries
 // in chain order as pass 1 made them, `old` its 3.4 record.  The balances
 // of the 3.4 record are spread over the entries; balance-forward entries

@@ -3,6 +3,7 @@
 // client by client along the number chain, each client's entries written
 // one after the other as a doubly linked chain, with the client's balances
 // spread over them (ledger_pass2.cc).
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,22 +106,29 @@ Record negative_payment_entry(const Record& old, std::int64_t s, double p) {
 namespace {
 
 // The files of the ledger passes and the walks along their chains.
+// With `old_only` the walk reads the 3.4 client file alone (the check
+// before the data are marked); otherwise it walks the new client file
+// znclient.new, whose records the ledger pass changes.
 class LedgerWalk {
  public:
-  explicit LedgerWalk(RunState& run)
+  LedgerWalk(const RunState& run, bool old_only)
       : run_(run),
         old_path_(run.data_file(data::ledger::kFileName)),
-        client_path_(new_name(run.data_file(data::client::kFileName))),
+        client_path_(old_only ? run.data_file(data::client::kFileName)
+                              : new_name(run.data_file(data::client::kFileName))),
         old_ledger_(old_path_, o34::kRecordLength),
         old_clients_(run.data_file(data::client::kFileName), data::v34::client::kRecordLength),
-        clients_(client_path_, c35::kRecordLength),
         last_record_(run.counts.ledger + 1) {
     require_records(old_ledger_, last_record_);
-    require_records(clients_, run.counts.clients);
+    require_records(old_clients_, run.counts.clients);
+    if (!old_only) {
+      clients_.emplace(client_path_, c35::kRecordLength);
+      require_records(*clients_, run.counts.clients);
+    }
   }
 
   ChainReader& old_clients() { return old_clients_; }
-  RecordBlocks& clients() { return clients_; }
+  RecordBlocks& clients() { return *clients_; }
 
   // Calls visit(r, client) for every client record along the number chain
   // (client may be changed; the caller writes it back).
@@ -130,12 +138,12 @@ class LedgerWalk {
                    OpenMode::ReadOnly);
     std::int64_t r = checked_pointer(key.read(2).number(data::BlockIndex::kRecordNumber), run_.counts.clients,
                                      key.path(), 2);
+    const Field& next_field = clients_ ? c35::kNextByNumber : data::v34::client::kNextByNumber;
     ChainWalk walk(client_path_, run_.counts.clients);
     while (r != 0) {
       walk.step(r);
-      Record client = clients_.read(r);
-      const std::int64_t next =
-          checked_pointer(client.number(c35::kNextByNumber), run_.counts.clients, client_path_, r);
+      Record client = clients_ ? clients_->read(r) : old_clients_.read(r);
+      const std::int64_t next = checked_pointer(client.number(next_field), run_.counts.clients, client_path_, r);
       visit(r, client);
       r = next;
     }
@@ -177,11 +185,11 @@ class LedgerWalk {
     return p;
   }
 
-  RunState& run_;
+  const RunState& run_;
   std::string old_path_, client_path_;
   ChainReader old_ledger_;
   ChainReader old_clients_;
-  RecordBlocks clients_;
+  std::optional<RecordBlocks> clients_;
   std::int64_t last_record_;
 };
 
@@ -192,25 +200,35 @@ bool negative_payment(std::string_view b) {
          (static_cast<unsigned char>(b[static_cast<std::size_t>(o34::kPayment.offset + 6)]) & 0x80) != 0;
 }
 
+// The entries pass 1 writes: one per 3.4 entry, two for a negative payment.
+std::int64_t count_entries(LedgerWalk& walk) {
+  std::int64_t l = 0;
+  walk.each_client([&](std::int64_t r, const Record& client) {
+    walk.each_old_entry(r, client, [&](std::string_view old) { l += negative_payment(old) ? 2 : 1; });
+  });
+  return l;
+}
+
 }  // namespace
+
+void check_ledger_chains(RunState& run) {
+  PlaceScope place(places::kConvChains);
+  LedgerWalk walk(run, true);
+  run.new_ledger_entries = count_entries(walk);
+}
 
 // Both ledger passes in one walk along the client chain.  Pass 1 rebuilds
 // each client's entries as a doubly linked chain written one after the
 // other; pass 2 (spread_balances) works on that chain while it is still in
 // memory, so the new ledger is written once.  The entries pass 2 adds go
 // after all the entries of pass 1, whose number a first walk along the
-// chains counts.
+// chains counts (check_ledger_chains, before the data are marked).
 void ledger_pass(RunState& run) {
   PlaceScope place(places::kConvLedger1);
   show_pass_label("PASS 1");
-  LedgerWalk walk(run);
-
-  // The number of entries pass 1 writes: one per 3.4 entry, two for a
-  // negative payment.
-  std::int64_t l = 0;
-  walk.each_client([&](std::int64_t r, const Record& client) {
-    walk.each_old_entry(r, client, [&](std::string_view old) { l += negative_payment(old) ? 2 : 1; });
-  });
+  LedgerWalk walk(run, false);
+  // Counted by the check before the data were marked, or here.
+  const std::int64_t l = run.new_ledger_entries >= 0 ? run.new_ledger_entries : count_entries(walk);
 
   ChainWriter out(new_name(run.data_file(data::ledger::kFileName)), n35::kRecordLength);
   ChainWriter added_out(new_name(run.data_file(data::ledger::kFileName)), n35::kRecordLength, true);

@@ -19,6 +19,7 @@ inline constexpr int kConvVersion = 6106;
 inline constexpr int kConvProductivity = 6107;
 inline constexpr int kConvMark = 6108;
 inline constexpr int kConvOldPrograms = 6109;
+inline constexpr int kConvChains = 6111;
 inline constexpr int kConvClient = 6201;
 inline constexpr int kConvLedger1 = 6202;
 inline constexpr int kConvLedger2 = 6203;
@@ -54,6 +55,7 @@ inline constexpr Place zeconv35_list[] = {
     {kConvProductivity, "checking that productivity has been cleared (znempl.dta, zncat.dta)"},
     {kConvMark, "marking the data as converted in the system log znlog.dta"},
     {kConvOldPrograms, "removing the old program files"},
+    {kConvChains, "checking the client and ledger chains of the 3.4 files before anything is changed"},
     {kConvClient, "client pass: znclient.dta to znclient.new"},
     {kConvLedger1, "ledger pass 1: znledger.dta to znledger.new along the client chains"},
     {kConvLedger2, "ledger pass 2: allocating the client balances over the new ledger"},

@@ -45,6 +45,9 @@ struct RunState {
   bool default_client_flag = false;  // customization item 22 "Y"
 
   Counts counts;
+  // Entries ledger pass 1 writes, counted by the check of the ledger
+  // chains (-1 until then).
+  std::int64_t new_ledger_entries = -1;
   std::int64_t exception_count = 0;  // negative payments listed
   int stop_flag = 0;
   ProductivityTotals productivity;   // summed by the fee pass

@@ -234,6 +234,7 @@ TEST_F(Conversion, DamagedFilesStopBeforeTheDataAreMarked) {
     const char* what;
     std::function<void(const Conversion&)> damage;
     std::string detail;
+    std::string screen;
   };
   const Case cases[] = {
       {"ledger shorter than its count",
@@ -241,7 +242,7 @@ TEST_F(Conversion, DamagedFilesStopBeforeTheDataAreMarked) {
          const std::string bytes = read_file(c.data("znledger.dta"));
          write_file(c.data("znledger.dta"), bytes.substr(0, bytes.size() - 110 * 3));
        },
-       "znledger.dta"},
+       "znledger.dta", "ERROR # 62  encountered in LINE # 6104"},
       {"client number chain in a circle",
        [](const Conversion& c) {
          // The last client in number order points back to the first.
@@ -255,7 +256,25 @@ TEST_F(Conversion, DamagedFilesStopBeforeTheDataAreMarked) {
            }
          }
        },
-       "loops"},
+       "loops", "ERROR # 62  encountered in LINE # 6104"},
+      {"ledger entry of another client",
+       [](const Conversion& c) {
+         // The first entry of the ledger gets the number of no client.
+         RecordFile ledger(c.data("znledger.dta"), 110);
+         Record e = ledger.read(2);
+         e.set_number(Field{0, 8, Kind::Double}, 999999999);
+         ledger.write(2, e);
+       },
+       "belongs to client", "ERROR # 150  encountered in LINE # 6111"},
+      {"ledger chain in a circle",
+       [](const Conversion& c) {
+         // An entry that points to itself.
+         RecordFile ledger(c.data("znledger.dta"), 110);
+         Record e = ledger.read(2);
+         e.set_number(Field{102, 8, Kind::Double}, 2);
+         ledger.write(2, e);
+       },
+       "loops", "ERROR # 62  encountered in LINE # 6111"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -264,9 +283,8 @@ TEST_F(Conversion, DamagedFilesStopBeforeTheDataAreMarked) {
     c.damage(*this);
     RunResult r = convert(kAnswers + "{ENTER}");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("error 62"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.detail), std::string::npos) << r.err;
-    EXPECT_TRUE(r.last().contains("ERROR # 62  encountered in LINE # 6104")) << r.last().dump();
+    EXPECT_TRUE(r.last().contains(c.screen)) << r.last().dump();
     data::syslog::SystemLog log(dir_ + "/data/");
     EXPECT_EQ(log.version(), "ZELT34");
   }
