@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "foundation/record.h"
@@ -36,10 +38,17 @@ struct LedgerEntry {
 
 class ChainReader;
 
-// Before the data are marked: walks every client's 3.4 ledger chain along
-// the 3.4 number chain (error 150 for an entry of another client, 62 for a
-// pointer outside the file or a circle) and notes in run the number of
-// entries ledger pass 1 will write.
+// Calls visit for every 3.4 receipt allocation of a client along its chain
+// from `first` (an allocation number; record = number + 1): error 154 for
+// an allocation of another client, 62 for a pointer outside the file or a
+// circle.  client_file and client_record name where `first` was read.
+void each_allocation(ChainReader& allocations, double first, double number, const std::string& client_file,
+                     std::int64_t client_record, const std::function<void(const Record&)>& visit);
+
+// Before the data are marked: walks every client's 3.4 ledger chain and
+// receipt allocation chain along the 3.4 number chain (error 150 or 154
+// for an entry of another client, 62 for a pointer outside the file or a
+// circle) and notes in run the number of entries ledger pass 1 will write.
 void check_ledger_chains(RunState& run);
 
 // Ledger pass 2 for the client at `record`: `chain` holds its new entries

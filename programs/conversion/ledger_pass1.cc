@@ -215,6 +215,11 @@ void check_ledger_chains(RunState& run) {
   PlaceScope place(places::kConvChains);
   LedgerWalk walk(run, true);
   run.new_ledger_entries = count_entries(walk);
+  ChainReader allocations(run.data_file(data::allocation::kFileName), data::v34::allocation::kRecordLength);
+  walk.each_client([&](std::int64_t r, const Record& client) {
+    each_allocation(allocations, client.number(data::v34::client::kFirstAllocation), client.number(c35::kNumber),
+                    run.data_file(data::client::kFileName), r, [](const Record&) {});
+  });
 }
 
 // Both ledger passes in one walk along the client chain.  Pass 1 rebuilds

@@ -4,6 +4,7 @@
 // ledger files take the old names.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,23 @@ void allocate(double& b, Group& g, bool taxed) {
   if (taxed) g.open_tax = to_single(z);
 }
 
+void each_allocation(ChainReader& allocations, double first, double number, const std::string& client_file,
+                     std::int64_t client_record, const std::function<void(const Record&)>& visit) {
+  const std::int64_t entries = std::max<std::int64_t>(allocations.count() - 1, 0);
+  ChainWalk walk(allocations.path(), entries);
+  for (std::int64_t n = checked_pointer(first, entries, client_file, client_record); n != 0;) {
+    walk.step(n);
+    const Record a = allocations.read(n + 1);
+    if (a.number(a34::kClientNumber) != number) {
+      fail(154, allocations.path() + " record " + std::to_string(n + 1) + " belongs to client " +
+                    number_to_text(a.number(a34::kClientNumber), Precision::Double) + ", not to client " +
+                    number_to_text(number, Precision::Double));
+    }
+    visit(a);
+    n = checked_pointer(a.number(a34::kNext), entries, allocations.path(), n + 1);
+  }
+}
+
 std::int64_t spread_balances(const RunState& run, std::int64_t record, Record& client, const Record& old,
                              std::vector<LedgerEntry>& chain, std::int64_t l, std::int64_t& added,
                              ChainReader& allocations) {
@@ -206,19 +224,10 @@ std::int64_t spread_balances(const RunState& run, std::int64_t record, Record& c
   }
   if (q > 0) {
     PlaceScope payments(places::kConvPayments);
-    const std::int64_t entries = std::max<std::int64_t>(allocations.count() - 1, 0);
-    ChainWalk walk(allocations.path(), entries);
-    for (std::int64_t n = checked_pointer(client.number(c35::kFirstAllocation), entries, new_name(run.data_file(data::client::kFileName)), record); n != 0;) {
-      walk.step(n);
-      const Record a = allocations.read(n + 1);
-      if (a.number(a34::kClientNumber) != number) {
-        fail(154, allocations.path() + " record " + std::to_string(n + 1) + " belongs to client " +
-                      number_to_text(a.number(a34::kClientNumber), Precision::Double) + ", not to client " +
-                      number_to_text(number, Precision::Double));
-      }
-      if (a.raw(a34::kCode) == "FT") q -= a.number(a34::kAmount);
-      n = checked_pointer(a.number(a34::kNext), entries, allocations.path(), n + 1);
-    }
+    each_allocation(allocations, client.number(c35::kFirstAllocation), number,
+                    new_name(run.data_file(data::client::kFileName)), record, [&](const Record& a) {
+                      if (a.raw(a34::kCode) == "FT") q -= a.number(a34::kAmount);
+                    });
   }
   // What the allocations leave (nothing when they took it all) goes to
   // the receipts and fee credits.

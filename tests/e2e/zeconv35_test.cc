@@ -275,6 +275,14 @@ TEST_F(Conversion, DamagedFilesStopBeforeTheDataAreMarked) {
          ledger.write(2, e);
        },
        "loops", "ERROR # 62  encountered in LINE # 6111"},
+      {"receipt allocation of another client",
+       [](const Conversion& c) {
+         RecordFile alloc(c.data("znpymt.dta"), 98);
+         Record a = alloc.read(2);
+         a.set_number(Field{0, 8, Kind::Double}, 999999999);
+         alloc.write(2, a);
+       },
+       "znpymt.dta record 2 belongs to client", "ERROR # 154  encountered in LINE # 6111"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
