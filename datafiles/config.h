@@ -247,6 +247,8 @@ void write_printers(PrinterKind kind, const std::vector<PrinterDefinition>& prin
 // --- Client rate file -----------------------------------------------------
 
 inline constexpr const char* kClientRateFileName = "znclrate.dta";
+// The conversion's work file while it sorts the client rates.
+inline constexpr const char* kClientRateWorkFileName = "znsort.dta";
 inline constexpr int kClientRateLength = 176;
 inline constexpr int kRateEntries = 24;
 inline constexpr Field kRateCount{0, 8, Kind::NumText};  // header record

@@ -101,8 +101,8 @@ constexpr Field kNext{50, 2, Kind::Int16};
 }  // namespace mvk_desc
 
 namespace mvk_line {
-constexpr std::string_view kFromMorvik = "mvk_zelt.dta";
-constexpr std::string_view kToMorvik = "zelt_mvk.dta";
+inline constexpr const char* kFromMorvikFileName = "mvk_zelt.dta";
+inline constexpr const char* kToMorvikFileName = "zelt_mvk.dta";
 constexpr int kLineLength = 416;
 constexpr int kTextLength = 414;
 constexpr Field kAction{0, 1, Kind::Flag};

@@ -305,8 +305,8 @@ TEST_F(ExchangeDir, TransferFileReplacesTheOldOneOnlyWhenComplete) {
 std::vector<std::string> exchange_faults(const std::string& dir) {
   std::vector<std::string> out;
   for (const dump::Fault& f : dump::check_installation({dir, dir, dir})) {
-    if (f.file.find(".mvk") != std::string::npos || f.file == mvk_line::kFromMorvik ||
-        f.file == mvk_line::kToMorvik) {
+    if (f.file.find(".mvk") != std::string::npos || f.file == mvk_line::kFromMorvikFileName ||
+        f.file == mvk_line::kToMorvikFileName) {
       out.push_back(dump::describe(f));
     }
   }

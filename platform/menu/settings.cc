@@ -292,7 +292,7 @@ std::vector<std::string> fill_state(SharedState& s) {
                   station_settings.warnings.end());
 
   if (first) {
-    Customization c = read_customization("zecustom.dta");
+    Customization c = read_customization(data::config::kCustomFileName);
     apply_settings(s, default_settings());
     apply_settings(s, station_settings.settings);
     s.station_number = static_cast<std::int16_t>(station);

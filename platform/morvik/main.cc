@@ -106,12 +106,12 @@ int write_clients(const zelt::morvik::Office& o, const std::string& office, cons
       text, [&](const std::vector<std::string>& v) { return zelt::morvik::client_case_line(v, o.decimals); });
   enter(office);
   zelt::SystemLock lock(1, "1");
-  zelt::data::ClientCaseLines file(o.data_path + std::string(zelt::data::mvk_line::kFromMorvik));
+  zelt::data::ClientCaseLines file(o.data_path + std::string(zelt::data::mvk_line::kFromMorvikFileName));
   for (const auto& l : lines) file.append(l);
   file.close();
   lock.release();
   std::cout << lines.size() << " client/case lines written to " << o.data_path
-            << zelt::data::mvk_line::kFromMorvik << "\n";
+            << zelt::data::mvk_line::kFromMorvikFileName << "\n";
   return 0;
 }
 
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     if (what == "clients") return write_clients(o, office, read_input(args[2]));
     if (what == "show") {
       const std::string path =
-          args.size() == 3 ? args[2] : o.data_path + std::string(zelt::data::mvk_line::kToMorvik);
+          args.size() == 3 ? args[2] : o.data_path + std::string(zelt::data::mvk_line::kToMorvikFileName);
       if (!zelt::file_exists(path)) {
         std::cerr << "zemorvik: " << path << " does not exist (the transfer writes it)\n";
         return 1;

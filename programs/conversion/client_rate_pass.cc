@@ -88,7 +88,7 @@ SortKey read_key(const RecordFile& work, std::int64_t n) {
 // Step 6: cleaning and the stable sort.
 void clean_and_sort(const RunState& run, const std::string& rate_path, const std::string& new_path) {
   PlaceScope place(places::kConvClientRateSort);
-  const std::string work_path = run.data_file("znsort.dta");
+  const std::string work_path = run.data_file(data::config::kClientRateWorkFileName);
   const data::ClientChains clients(run.data_path, OpenMode::MustExist);
   RecordFile rates(rate_path, cf::kClientRateLength, OpenMode::ReadOnly);
   if (file_exists(work_path)) remove_file(work_path);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "datafiles/config.h"
 #include "foundation/dates.h"
 #include "foundation/dialogs.h"
 #include "foundation/error.h"
@@ -131,7 +132,7 @@ void remove_old_programs(const RunState& run) {
   }
   ::closedir(dir);
   for (const std::string& f : found) remove_program_file(f);
-  remove_program_file(run.data_file("znsort.dta"));
+  remove_program_file(run.data_file(data::config::kClientRateWorkFileName));
 }
 
 void run_all_passes(RunState& run) {

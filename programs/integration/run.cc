@@ -1,7 +1,12 @@
 #include "programs/integration/run.h"
 
+#include "datafiles/client.h"
+#include "datafiles/config.h"
+#include "datafiles/exchange.h"
 #include "datafiles/file_names.h"
+#include "datafiles/masters.h"
 #include "datafiles/syslog.h"
+#include "datafiles/tcode.h"
 #include "datafiles/transactions.h"
 #include "foundation/dialogs.h"
 #include "foundation/editor.h"
@@ -24,27 +29,28 @@ Run make_run(const SharedState& s) {
   r.network_type_text = s.network_type;
   r.network_type = network_type_value(s.network_type);
   r.decimals = decode_format(s.client_number_format).decimals;
-  auto data = [&](std::string_view name) { return r.data_path + std::string(name); };
-  auto station = [&](std::string_view stem, std::string_view ext) {
-    return r.data_path + std::string(stem) + r.suffix + std::string(ext);
+  auto data = [&](const char* name) { return data::file_in(r.data_path, name); };
+  auto station = [&](const data::StationFileName& name) {
+    return data::file_in(r.data_path, data::station_file_name(name, r.suffix));
   };
-  r.transfer_file = data("zelt_mvk.dta");
-  r.changes_file = data("mvk_zelt.dta");
-  r.time_file = data("znfee.mvk");
-  r.time_key_file = data("znfeekey.mvk");
-  r.time_desc_file = data("znfdesc1.mvk");
-  r.reject_file = station("zemerg", ".err");
-  r.verification_file = station("zncerr", ".dta");
-  r.added_fee_list = r.data_path + data::station_file_name(data::added_fee::kFileName, r.suffix);
-  r.client_file = data("znclient.dta");
-  r.client_key_file = data("znclient.key");
-  r.name_key_file = data("znname.key");
-  r.fee_file = data("znfee.dta");
-  r.fee_desc_file = data("znfdesc1.dta");
-  r.client_rate_file = data("znclrate.dta");
-  r.timekeeper_file = data("znempl.dta");
-  r.category_file = data("zncat.dta");
-  r.code_file = data("zntcode.dta");
+  namespace masters = data::masters;
+  r.transfer_file = data(data::mvk_line::kToMorvikFileName);
+  r.changes_file = data(data::mvk_line::kFromMorvikFileName);
+  r.time_file = data(data::mvk_fee::kFileName);
+  r.time_key_file = data(data::mvk_key::kFileName);
+  r.time_desc_file = data(data::mvk_desc::kFileName);
+  r.reject_file = station(data::merge_files::kRejectFileName);
+  r.verification_file = station(data::merge_files::kVerificationFileName);
+  r.added_fee_list = station(data::added_fee::kFileName);
+  r.client_file = data(data::client::kFileName);
+  r.client_key_file = data(data::client::kKeyFileName);
+  r.name_key_file = data(data::client::kNameKeyFileName);
+  r.fee_file = data(data::fee::kFileName);
+  r.fee_desc_file = data(data::fee_description::kFileName);
+  r.client_rate_file = data(data::config::kClientRateFileName);
+  r.timekeeper_file = data(masters::kTimekeeperFileName);
+  r.category_file = data(masters::kCategoryFileName);
+  r.code_file = data(data::tcode::kFileName);
   r.log_file = data(data::syslog::kFileName);
   return r;
 }

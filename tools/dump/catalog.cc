@@ -319,7 +319,7 @@ std::vector<FileInfo> build_catalog() {
         {"first_description", xf::kFirstDescription}}});
   add({std::string(xd::kFileName), Folder::Data, xd::kRecordLength, Shape::Records, {},
        {{"text", xd::kText}, {"next_line", xd::kNext}}});
-  for (auto name : {xl::kFromMorvik, xl::kToMorvik}) {
+  for (auto name : {xl::kFromMorvikFileName, xl::kToMorvikFileName}) {
     add({std::string(name), Folder::Data, xl::kLineLength, Shape::Records, {},
          {{"action", xl::kAction},
           {"client_number", xl::kClientNumber},

@@ -741,7 +741,7 @@ class Checker {
         if (d.broken) fault(fee_name, i, "first_description", "the description chain is broken: " + d.why);
       }
     }
-    for (auto name : {xl::kFromMorvik, xl::kToMorvik}) {
+    for (auto name : {xl::kFromMorvikFileName, xl::kToMorvikFileName}) {
       const std::string file(name);
       if (!file_exists(data(file))) continue;
       data::ClientCaseLines lines(data(file), OpenMode::ReadOnly);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "datafiles/config.h"
 #include "datafiles/keyindex.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
@@ -101,7 +102,7 @@ void generate(const Options& opt) {
   const int year = static_cast<int>(text_to_number(opt.today.substr(4, 2)));
   data::syslog::SystemLog::create(inst.data_path, {month, year}, inst.log,
                                   data::syslog::kVersion34);
-  std::ofstream(inst.program("zecustom.dta"), std::ios::binary) << customization_text(inst.custom);
+  std::ofstream(inst.program(data::config::kCustomFileName), std::ios::binary) << customization_text(inst.custom);
 }
 
 }  // namespace zelt::gen34

@@ -23,6 +23,7 @@
 
 #include "datafiles/build_v34_transactions.h"
 #include "datafiles/client.h"
+#include "datafiles/config.h"
 #include "datafiles/data_io.h"
 #include "datafiles/masters.h"
 #include "datafiles/tcode.h"
@@ -259,7 +260,7 @@ void write_archives(Installation& inst) {
   Random& rnd = inst.random;
   const std::int64_t n = inst.opt.clients > 0 ? inst.opt.archive_records : 0;
   for (bool fee : {true, false}) {
-    Stream out(inst.archive_path + (fee ? "znfarch.dta" : "zncarch.dta"), data::v34::archive::kRecordLength);
+    Stream out(inst.archive_path + (fee ? data::archive::kFeeFileName : data::archive::kCostFileName), data::v34::archive::kRecordLength);
     Record header(static_cast<std::size_t>(data::v34::archive::kRecordLength));
     header.put(0, data::counter_text(static_cast<double>(n), 8));
     out.add(header);
@@ -281,13 +282,13 @@ void write_archives(Installation& inst) {
 }
 
 void write_configuration(Installation& inst) {
-  b::write_terminals(inst.program("zeterm.dta"),
+  b::write_terminals(inst.program(data::config::kTerminalFileName),
                      {{"STATION ONE", "Y AND THE REST OF IT", "C:\\ZELT\\"},
                       {"STATION TWO", "N", "D:\\ZELT\\"},
                       {"STATION THREE", "Y", ""}});
   std::vector<std::string> texts;
   for (int n = 1; n <= data::v34::header::kRecords; ++n) texts.push_back("STATEMENT TEXT " + std::to_string(n));
-  b::write_statement_texts(inst.program("zeheader.dta"), texts);
+  b::write_statement_texts(inst.program(data::config::kHeaderFileName), texts);
   // The printer items: control strings of printer escapes, two-digit
   // settings.
   auto& it = inst.custom;
@@ -315,7 +316,7 @@ void write_client_rates(Installation& inst) {
     }
     rates.push_back(b::make_client_rate(c));
   }
-  b::write_counted(inst.data("znclrate.dta"), data::v34::client_rate::kRecordLength, rates);
+  b::write_counted(inst.data(data::config::kClientRateFileName), data::v34::client_rate::kRecordLength, rates);
 }
 
 }  // namespace
