@@ -60,23 +60,17 @@ constexpr int kMessagePos = 1703;
 constexpr int kDetailPos = 1803;
 constexpr int kWarningPos = 2403;
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
 std::string label(int number) {
   const SharedState& s = state();
   switch (number) {
-    case 1: return upper(s.timekeeper_term) + "S";
+    case 1: return term::upper_letters(s.timekeeper_term) + "S";
     case 2: return "TRANSACTION CODES";
     case 3: return "CATEGORIES";
     case 4: return "COST/PAYMENT CODE RECAP REPORT";
     case 5: return "CLEAR TRANSACTION CODE TOTALS";
     case 6: return "CHANGE BEGINNING REPORTING MONTH";
     case 7: return "TIMEKEEPER LEVEL DESCRIPTIONS";
-    case 8: return upper(s.client_term) + "/CASE INTEGRATION";
+    case 8: return term::upper_letters(s.client_term) + "/CASE INTEGRATION";
     case 9: return "MERGE TIME TRANSACTIONS";
     case 10: return "CHANGE PRINTER SELECTION";
   }
@@ -182,7 +176,7 @@ bool confirm_leave() {
 void start_choice(const Choice& c) {
   std::string path = program_folder() + "/" + c.program;
   if (::access(path.c_str(), X_OK) != 0) {
-    show_message(upper(c.program) + " IS NOT INSTALLED - THIS SELECTION CANNOT BE STARTED",
+    show_message(term::upper_letters(c.program) + " IS NOT INSTALLED - THIS SELECTION CANNOT BE STARTED",
                  "Looked for " + path);
     return;
   }
@@ -190,7 +184,7 @@ void start_choice(const Choice& c) {
   try {
     start_program(c.program);
   } catch (const Error& e) {
-    show_message(upper(c.program) + " CANNOT BE STARTED (ERROR " + std::to_string(e.number()) + ")",
+    show_message(term::upper_letters(c.program) + " CANNOT BE STARTED (ERROR " + std::to_string(e.number()) + ")",
                  e.detail());
   }
 }

@@ -1,5 +1,6 @@
 #include "programs/integration/reject_list.h"
 
+#include "foundation/dialogs.h"
 #include "programs/integration/print_using.h"
 
 namespace zelt::mvk {
@@ -52,9 +53,7 @@ void RejectFile::add(const RejectLine& r, const std::vector<std::string>& descri
   for (const std::string& line : description) file_.write_line(indent + line);
   if (!broken_why.empty()) {
     broken_ = true;
-    std::string why = broken_why;
-    for (char& c : why)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    const std::string why = term::upper_letters(broken_why);
     // One line that fits the screen of the status report.
     file_.write_line((indent + "DAMAGED: " + why).substr(0, 79));
   }
