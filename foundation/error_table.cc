@@ -68,4 +68,27 @@ const ErrorInfo* find_error(int number) {
   return nullptr;
 }
 
+std::string error_in_words(int number, int place, std::string_view detail, const PlaceTable* program) {
+  auto step_of = [&](const PlaceTable* table) -> std::string_view {
+    if (table == nullptr) return {};
+    for (const Place& p : table->places)
+      if (p.number == place) return p.step;
+    return {};
+  };
+  std::string out(detail);
+  if (!out.empty()) out += ": ";
+  const ErrorInfo* info = find_error(number);
+  out += info != nullptr ? std::string(info->meaning) : "error";
+  out += " (error " + std::to_string(number);
+  if (place != places::kNone) {
+    out += " at place " + std::to_string(place);
+    std::string_view step = step_of(program);
+    if (step.empty()) step = step_of(&places::foundation);
+    if (!step.empty()) out += ", " + std::string(step);
+  }
+  out += ")";
+  if (info != nullptr) out += ".\nWhat to do: " + std::string(info->action) + ".";
+  return out;
+}
+
 }  // namespace zelt

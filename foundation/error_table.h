@@ -34,6 +34,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace zelt {
@@ -58,6 +59,14 @@ struct PlaceTable {
   std::string_view program;  // "FOUNDATION" or the program name in capitals
   std::span<const Place> places;
 };
+
+struct PlaceTable;
+
+// An error told in words for standard error, with its number and place:
+//   "<detail>: <meaning> (error N at place P, <step>).\nWhat to do: <action>."
+// The step is looked up in `program` (may be null) and then in the
+// foundation's places; a number or place no table holds is shown bare.
+std::string error_in_words(int number, int place, std::string_view detail, const PlaceTable* program);
 
 namespace places {
 

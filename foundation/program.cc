@@ -8,6 +8,8 @@
 // returns (status 0) or with the error on standard error (status 1).
 #include "foundation/program.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -106,6 +108,11 @@ int program_main(int argc, char** argv, const ProgramInfo& info, void (*job)()) 
     set_place(places::kNone);
     try {
       job();
+    } catch (const Error& e) {
+      end_without_trap(1);
+      std::fprintf(stderr, "%s: %s\n", info.name.c_str(),
+                   error_in_words(e.number(), e.place(), e.detail(), info.places).c_str());
+      return 1;
     } catch (const std::exception& e) {
       end_without_trap(1);
       std::fprintf(stderr, "%s: %s\n", info.name.c_str(), e.what());
@@ -119,6 +126,11 @@ int program_main(int argc, char** argv, const ProgramInfo& info, void (*job)()) 
   try {
     job();
   } catch (const Error& e) {
+    // The error screen shows the number and place; a run whose standard
+    // error is not the screen (a script, a log) also gets the damage in words.
+    if (::isatty(2) == 0)
+      std::fprintf(stderr, "%s: %s\n", info.name.c_str(),
+                   error_in_words(e.number(), e.place(), e.detail(), info.places).c_str());
     general_error(e);
   } catch (const std::bad_alloc&) {
     general_error(Error(7, "out of memory"));

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/error_table.h"
+
 namespace zelt {
 
 struct ProgramInfo {
@@ -27,6 +29,9 @@ struct ProgramInfo {
   bool needs_state = true;  // false for zelt3, which starts from the empty state
   bool install_trap = true; // false for zelt3 and zeconv35
   bool takes_arguments = false;  // true for zeconv35
+  // The program's places (its places.h), for the words of an error on
+  // standard error; null: the foundation's only.
+  const PlaceTable* places = nullptr;
 };
 
 int program_main(int argc, char** argv, const ProgramInfo& info, void (*job)());

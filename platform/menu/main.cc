@@ -20,6 +20,7 @@
 #include "foundation/screen.h"
 #include "foundation/shared_state.h"
 #include "foundation/startup.h"
+#include "platform/menu/places.h"
 #include "platform/menu/settings.h"
 
 namespace zelt::menu {
@@ -35,6 +36,8 @@ const ProgramInfo kInfo{
     "ZELT_STATION (work station number, default 1), ZELT_TODAY (MMDDYY).",
     /*needs_state=*/true,
     /*install_trap=*/false,
+    /*takes_arguments=*/false,
+    &places::zesub,
 };
 
 // One choice of the menu: the program it starts and the selection number.
@@ -181,6 +184,7 @@ void start_choice(const Choice& c) {
     return;
   }
   state().selection = static_cast<std::int16_t>(c.selection);
+  PlaceScope step(places::kMenuStartProgram);
   try {
     start_program(c.program);
   } catch (const Error& e) {
@@ -198,6 +202,7 @@ void run_menu() {
 
   draw_menu(warnings);
   for (;;) {
+    set_place(places::kMenuChoice);
     const term::EditResult res = term::ask({.position = kFieldPos, .width = 2, .escape_allowed = true});
     if (res.back_up) continue;
     int n = res.escape ? 0 : choice_number(res.value);
@@ -214,6 +219,7 @@ void run_menu() {
       if (c.number == n) start_choice(c);
   }
   // The run ends here; the state file keeps what the menu last filled.
+  set_place(places::kMenuSaveState);
   s.save(state_file_path());
   term::screen().clear();
 }

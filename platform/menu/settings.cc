@@ -12,9 +12,11 @@
 #include "foundation/dates.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
+#include "foundation/path_error.h"
 #include "foundation/record_file.h"
 #include "foundation/startup.h"
 #include "foundation/text_file.h"
+#include "platform/menu/places.h"
 
 namespace zelt::menu {
 namespace {
@@ -143,11 +145,13 @@ void printer_from_definition(SharedState& s, const StationSettings& station) {
 
 Customization read_customization(const std::string& path) {
   namespace cfg = data::config;
-  if (!file_readable(path))
+  set_place(places::kMenuCustomization);
+  // A folder of that name is opened like a file and reported as error 75.
+  if (!file_readable(path) && !is_folder(path))
     throw std::runtime_error(
         "the customization file " + path +
-        " cannot be read.\nThis is not a ZELT program directory: start zelt3 in the directory "
-        "that holds zecustom.dta, or make a new installation there with \"zesetup <directory>\".");
+        " cannot be read (error 53 at place 7101).\nThis is not a ZELT program directory: start zelt3 in the "
+        "directory that holds zecustom.dta, or make a new installation there with \"zesetup <directory>\".");
   // The marker first: a foreign or old file is told apart from a cut one.
   std::string head;
   {
@@ -157,11 +161,13 @@ Customization read_customization(const std::string& path) {
   if (head != cfg::kCustom35Marker) {
     if (head.rfind(cfg::kCustomMarkerPrefix, 0) == 0)
       throw std::runtime_error("the customization file " + path +
-                               " is of version 3.4.\nConvert the installation with zeconv35 first.");
+                               " is of version 3.4 (error 13 at place 7101).\nConvert the installation with "
+                               "zeconv35 first.");
     throw std::runtime_error("the file " + path +
-                             " is not a ZELT customization file (its first line is not " +
+                             " is not a ZELT customization file: its first line is not " +
                              cfg::kCustom35Marker +
-                             ").\nMake a new installation with \"zesetup <directory>\".");
+                             " (error 13 at place 7101).\nRestore zecustom.dta from a backup, or make a new "
+                             "installation with \"zesetup <directory>\".");
   }
   cfg::Customization file;
   try {
@@ -170,7 +176,9 @@ Customization read_customization(const std::string& path) {
     if (e.number() != 62) throw;  // 62: the file ends before the last item
     throw std::runtime_error("the customization file " + path +
                              " is incomplete: it holds fewer than " +
-                             std::to_string(cfg::kCustomItems) + " items.");
+                             std::to_string(cfg::kCustomItems) +
+                             " items (error 62 at place 7101).\nRestore zecustom.dta from a backup, or make a "
+                             "new installation with \"zesetup <directory>\".");
   }
   Customization c;
   c.client_number_format = static_cast<float>(text_to_number(file.client_number_format()) / 10.0);
@@ -287,6 +295,7 @@ std::vector<std::string> fill_state(SharedState& s) {
                        " is not a date MMDDYY: the clock's date is used");
   bool first = !filled_by_menu(s);
   int station = first ? station_from_environment() : s.station_number;
+  set_place(places::kMenuStation);
   StationSettings station_settings = read_station_settings(station);
   warnings.insert(warnings.end(), station_settings.warnings.begin(),
                   station_settings.warnings.end());
@@ -311,6 +320,7 @@ std::vector<std::string> fill_state(SharedState& s) {
   if (std::find(s.other_lines.begin(), s.other_lines.end(), kFilledLine) == s.other_lines.end())
     s.other_lines.push_back(kFilledLine);
   s.today = today_mmddyy();
+  set_place(places::kMenuPrinters);
   printer_from_definition(s, station_settings);
   return warnings;
 }

@@ -30,6 +30,7 @@
 #include "foundation/screen.h"
 #include "foundation/shared_state.h"
 #include "foundation/startup.h"
+#include "platform/zeverwrt/places.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ const zelt::ProgramInfo kInfo{
     "shows the fee transactions added by a merge of time transactions and empties their list",
     "Usage: zeverwrt [--help | --version]\n"
     "Started by zemvk after a merge that added fees; reads data_path + znfverNN.dta.",
+    /*needs_state=*/true,
+    /*install_trap=*/true,
+    /*takes_arguments=*/false,
+    &zelt::places::zeverwrt,
 };
 
 namespace af = zelt::data::added_fee;
@@ -116,11 +121,17 @@ void verify_added_fees() {
   std::string path = list_path();
   std::int64_t entries = 0;
   zelt::RecordFile list;
+  zelt::set_place(zelt::places::kVerwrtList);
   if (zelt::file_exists(path)) {
     list.open(path, kListLength, zelt::OpenMode::MustExist);
     if (list.count() >= 1) {
-      double n = list.read(1).number(kEntryCount);
-      entries = std::clamp<std::int64_t>(static_cast<std::int64_t>(n), 0, list.count() - 1);
+      // The entries are written before the count that names them, so a
+      // count above the entries on file, or below 0, is damage.
+      const double n = list.read(1).number(kEntryCount);
+      if (n < 0 || n > static_cast<double>(list.count() - 1) || n != std::floor(n))
+        zelt::fail(62, path + ": record 1 field count: the count " + list.read(1).raw(kEntryCount) +
+                           " is outside 0 to " + std::to_string(list.count() - 1) + ", the entries on file");
+      entries = static_cast<std::int64_t>(n);
     }
   }
   draw_page_head();
@@ -134,6 +145,7 @@ void verify_added_fees() {
 
   zelt::RecordFile fees;
   std::string fee_path = zelt::state().data_path + std::string(zelt::data::fee::kFileName);
+  zelt::set_place(zelt::places::kVerwrtFees);
   bool have_fees = zelt::file_exists(fee_path);
   if (have_fees) fees.open(fee_path, zelt::data::fee::kRecordLength, zelt::OpenMode::ReadOnly);
 
@@ -157,6 +169,7 @@ void verify_added_fees() {
   zelt::term::EditResult r =
       zelt::term::ask_yes_no(2300, "VERIFIED - EMPTY THE LIST? (Y/N):", 2334);
   if (r.value.substr(0, 1) == "Y") {
+    zelt::set_place(zelt::places::kVerwrtEmpty);
     zelt::Record head(kListLength);
     head.set_number(kEntryCount, 0);
     list.write(1, head);

@@ -4,7 +4,9 @@
 #include <iostream>
 #include <string>
 
+#include "datafiles/config.h"
 #include "foundation/error.h"
+#include "foundation/error_table.h"
 #include "foundation/program.h"
 #include "foundation/record_file.h"
 #include "tools/dump/catalog.h"
@@ -38,6 +40,20 @@ void usage(std::ostream& out) {
     col += static_cast<int>(f.name.size()) + 1;
   }
   out << "\n";
+}
+
+// An error in words: what is wrong with which file, the number, and what
+// to do.  The customization file gets a word of its own: without it zedump
+// cannot find the data at all.
+std::string in_words(const zelt::Error& e) {
+  std::string out = zelt::error_in_words(e.number(), zelt::places::kNone, e.detail(), nullptr);
+  const std::string custom = zelt::data::config::kCustomFileName;
+  const std::string& d = e.detail();
+  if (d.size() >= custom.size() && d.compare(d.size() - custom.size(), custom.size(), custom) == 0)
+    out += "\nzedump finds the data and archive paths in zecustom.dta: give the program directory of an "
+           "installation (the one that holds zecustom.dta), restore zecustom.dta from a backup, or make a "
+           "new installation with \"zesetup <directory>\".";
+  return out;
 }
 
 int bad_usage(const std::string& why) {
@@ -109,7 +125,7 @@ int main(int argc, char** argv) {
     zelt::dump::dump_file(std::cout, inst, *file, range);
     return 0;
   } catch (const zelt::Error& e) {
-    std::cerr << "zedump: error " << e.number() << (e.detail().empty() ? "" : ": " + e.detail()) << "\n";
+    std::cerr << "zedump: " << in_words(e) << "\n";
     return 1;
   }
 }
