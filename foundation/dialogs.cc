@@ -123,6 +123,19 @@ void task_complete(int position) {
   confirm(c);
 }
 
+bool printer_ready(std::string_view setup) {
+  Screen& sc = screen();
+  sc.clear();
+  sc.normal();
+  sc.write_at(200, setup);
+  sc.write_at(400, "ENTER 'OK' WHEN READY...");
+  for (;;) {
+    const EditResult res = ask({.position = 424, .width = 2, .escape_allowed = true});
+    if (res.escape) return false;
+    if (!res.back_up && upper_letters(res.value) == "OK") return true;
+  }
+}
+
 std::string month_name(int month) {
   static const std::array<const char*, 12> names = {
       "January", "February", "March",     "April",   "May",      "June",

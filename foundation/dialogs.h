@@ -83,6 +83,12 @@ inline constexpr std::string_view kTaskComplete = "TASK COMPLETE - ENTER 'OK' TO
 // answers ring the bell.
 void task_complete(int position);
 
+// The printer set-up step of a printed list: the screen cleared, `setup`
+// ("SETUP PRINTER FOR STATUS REPORT") at 200 and "ENTER 'OK' WHEN READY..."
+// at 400, a two-character "A" field at 424 asked until its letters, in
+// either case, read OK (true); escape gives false, back-up asks again.
+bool printer_ready(std::string_view setup);
+
 // ---------------------------------------------------------------- months
 
 // "January" ... "December" for 1 to 12; empty outside.

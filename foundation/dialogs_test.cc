@@ -84,6 +84,16 @@ TEST_F(DialogTest, ConfirmationLeavesBackUpToTheCallerWhenAsked) {
   EXPECT_EQ(confirm(c), Reply::Escape);
 }
 
+TEST_F(DialogTest, PrinterReadyTakesOkInAnyCaseAndEscapeLeaves) {
+  start("xx{ENTER}{BS}oK{ENTER}");
+  EXPECT_TRUE(printer_ready("SETUP PRINTER FOR STATUS REPORT"));
+  EXPECT_EQ(screen().text_at(200, 31), "SETUP PRINTER FOR STATUS REPORT");
+  EXPECT_EQ(screen().text_at(400, 24), "ENTER 'OK' WHEN READY...");
+  EXPECT_EQ(screen().text_at(424, 2), "oK");
+  start("{ESC}");
+  EXPECT_FALSE(printer_ready("SETUP PRINTER FOR STATUS REPORT"));
+}
+
 TEST(MonthName, NamesOneToTwelveAndNothingOutside) {
   EXPECT_EQ(month_name(1), "January");
   EXPECT_EQ(month_name(12), "December");

@@ -130,20 +130,6 @@ void print_list(const RunState& run) {
   out->close();
 }
 
-// "SETUP PRINTER ..." and "OK"; false on escape.
-bool printer_ready() {
-  term::Screen& sc = term::screen();
-  sc.clear();
-  sc.write_at(200, "SETUP PRINTER FOR NEGATIVE PAYMENT LIST");
-  sc.write_at(400, "ENTER 'OK' WHEN READY...");
-  for (;;) {
-    const term::EditResult res = term::ask({.position = 424, .width = 2, .escape_allowed = true});
-    if (res.escape) return false;
-    if (res.back_up) continue;
-    if (term::upper_case(res.value) == "OK") return true;
-  }
-}
-
 void negative_payment_menu(RunState& run) {
   PlaceScope place(places::kConvListShow);
   term::Screen& sc = term::screen();
@@ -170,7 +156,7 @@ void negative_payment_menu(RunState& run) {
     }
     if (answer == "1") {
       display_list(run);
-    } else if (printer_ready()) {
+    } else if (term::printer_ready("SETUP PRINTER FOR NEGATIVE PAYMENT LIST")) {
       try {
         print_list(run);
       } catch (const Error& e) {

@@ -1,5 +1,6 @@
 #include "programs/integration/status_report.h"
 
+#include "foundation/dialogs.h"
 #include "foundation/editor.h"
 #include "foundation/error.h"
 #include "foundation/screen.h"
@@ -95,20 +96,6 @@ void draw_report_menu() {
   s.write_at(800, "SELECT OPTION (1-2 or R):");
 }
 
-// "SETUP PRINTER FOR STATUS REPORT": true when the operator answered OK,
-// false after escape.
-bool printer_ready() {
-  term::Screen& s = term::screen();
-  s.clear();
-  s.normal();
-  s.write_at(200, "SETUP PRINTER FOR STATUS REPORT");
-  for (;;) {
-    const Confirmation c = confirm(400, "ENTER 'OK' WHEN READY...", 424, true);
-    if (c == Confirmation::Ok) return true;
-    if (c == Confirmation::Escape) return false;
-  }
-}
-
 void list_rejects(const std::string& reject_file, ListOutput::Mode mode) {
   TextFile in;
   {
@@ -163,7 +150,7 @@ void status_report(const std::string& reject_file) {
     draw_report_menu();
     const int choice = read_menu_choice(826);
     if (choice == 0) return;
-    if (choice == 2 && !printer_ready()) continue;
+    if (choice == 2 && !term::printer_ready("SETUP PRINTER FOR STATUS REPORT")) continue;
     list_rejects(reject_file, choice == 1 ? ListOutput::Mode::Display : ListOutput::Mode::Printer);
   }
 }

@@ -30,27 +30,6 @@ void draw_menu() {
   s.write_at(900, "SELECT OPTION (1-2 or R):");
 }
 
-// "ENTER 'OK' WHEN READY...": false when the operator escapes.  Letters
-// of the answer count in either case.
-bool printer_ready() {
-  term::Screen& s = term::screen();
-  s.clear();
-  s.normal();
-  s.write_at(200, "SETUP PRINTER FOR STATUS REPORT");
-  s.write_at(400, "ENTER 'OK' WHEN READY...");
-  term::Question q;
-  q.position = 424;
-  q.width = 2;
-  q.start = "  ";
-  q.escape_allowed = true;
-  for (;;) {
-    const term::EditResult res = term::ask(q);
-    if (res.escape) return false;
-    if (res.back_up) continue;
-    if (term::upper_letters(res.value) == "OK") return true;
-  }
-}
-
 void heading(ListOutput& out) {
   out.line("MERGE MORVIK CLIENTS STATUS REPORT");
   out.line("");
@@ -146,7 +125,7 @@ void verification_report(const std::string& verification_file, bool errors_count
     draw_menu();
     const int choice = read_menu_choice(926);
     if (choice == 0) return;
-    if (choice == 2 && !printer_ready()) continue;
+    if (choice == 2 && !term::printer_ready("SETUP PRINTER FOR STATUS REPORT")) continue;
     list_file(verification_file, choice == 2 ? ListOutput::Mode::Printer : ListOutput::Mode::Display,
               errors_counted);
   }
