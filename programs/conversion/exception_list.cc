@@ -43,7 +43,7 @@ std::string using_format(double value, int width, int decimals) {
   return s;
 }
 
-std::string list_path(const RunState& run) { return run.data_file(kExceptionListFile); }
+std::string list_path(const RunState& run) { return run.data_file(kExceptionListFileName); }
 
 }  // namespace
 

@@ -19,7 +19,7 @@
 
 namespace zelt::conv {
 
-inline constexpr const char* kExceptionListFile = "znconv35.lst";
+inline constexpr const char* kExceptionListFileName = "znconv35.lst";
 
 // A payment is listed when it is not deleted (status not "D"), its
 // transaction type is 1, 2 or 3 and its amount is below 0.

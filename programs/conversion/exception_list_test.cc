@@ -44,7 +44,7 @@ class ListFile : public ::testing::Test {
  protected:
   void SetUp() override {
     run_.data_path = dir_.path() + "/";
-    path_ = run_.data_file(kExceptionListFile);
+    path_ = run_.data_file(kExceptionListFileName);
   }
   void write_list(int n) {
     ExceptionList list(run_);
