@@ -160,18 +160,18 @@ class Work {
   void set_entry_count(FileId f, std::int64_t n) {
     // The name key header holds the count only; the rest is spaces.
     Record h = f == kNameFile ? Record(BlockIndex::kRecordLength, ' ') : get(f, 1);
-    h.put(BlockIndex::kEntryCount.offset, counter_text(static_cast<double>(n), 8));
+    h.set_number(BlockIndex::kEntryCount, static_cast<double>(n));
     put(f, 1, h);
     n_[f] = n;
   }
   void set_client_count(std::int64_t c) {
     Record h = get(kNumberFile, 1);
-    h.put(client_key::kClients.offset, counter_text(static_cast<double>(c), 8));
+    h.set_number(client_key::kClients, static_cast<double>(c));
     // A key file never written holds zero bytes: the entry count reads 0.
-    if (h.slice(0, 8) == std::string(8, '\0')) h.put(0, counter_text(0, 8));
+    if (h.slice(0, 8) == std::string(8, '\0')) h.set_number(BlockIndex::kEntryCount, 0);
     for (const Field& f : {client_key::kFees, client_key::kFeeDescriptions, client_key::kCosts,
                            client_key::kSecondDescriptions}) {
-      if (h.slice(f.offset, f.width) == std::string(8, '\0')) h.put(f.offset, counter_text(0, 8));
+      if (h.slice(f.offset, f.width) == std::string(8, '\0')) h.set_number(f, 0);
     }
     put(kNumberFile, 1, h);
     c_ = c;

@@ -186,8 +186,8 @@ std::int64_t append_time_entry(TimeExchange& x, const TimeEntry& e) {
   x.fees().write(i, time_record(e, first));
   Record key(mvk_key::kRecordLength, ' ');
   if (x.key().count() >= 1) key = x.key().read(1);
-  key.put(mvk_key::kCount.offset, counter_text(static_cast<double>(i), 8));
-  key.put(mvk_key::kSecond.offset, counter_text(static_cast<double>(d), 8));
+  key.set_number(mvk_key::kCount, static_cast<double>(i));
+  key.set_number(mvk_key::kSecond, static_cast<double>(d));
   x.key().write(1, key);
   return i;
 }

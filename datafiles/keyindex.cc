@@ -58,11 +58,11 @@ void write_code_index(const std::string& path, std::vector<CodeEntry> entries) {
     ++i;
     Record rec(code_index::kRecordLength);
     rec.set_text(code_index::kCode, e.code);
-    rec.put(code_index::kRecord.offset, counter_text(static_cast<double>(e.record), 3));
+    rec.set_number(code_index::kRecord, static_cast<double>(e.record));
     f.write(i + 1, rec);
   }
   Record head(code_index::kRecordLength);
-  head.put(0, counter_text(static_cast<double>(i), 6));
+  head.set_number(code_index::kCount, static_cast<double>(i));
   f.write(1, head);
 }
 

@@ -357,7 +357,7 @@ struct Merge {
       fee_count = client.number(cl::kFeeCount) + 1;
       Record entry(af::kRecordLength);
       entry.set_text(af::kMark, "A");
-      entry.put(af::kFeeCount.offset, data::counter_text(fee_count, af::kFeeCount.width));
+      entry.set_number(af::kFeeCount, fee_count);
       entry.set_number(af::kFee, static_cast<double>(r));
       f.list.write(entries + 2, entry);
     } catch (...) {
@@ -366,8 +366,8 @@ struct Merge {
     }
 
     // 4: the counts.
-    header.put(data::client_key::kFees.offset, data::counter_text(static_cast<double>(r), 8));
-    header.put(data::client_key::kFeeDescriptions.offset, data::counter_text(static_cast<double>(d), 8));
+    header.set_number(data::client_key::kFees, static_cast<double>(r));
+    header.set_number(data::client_key::kFeeDescriptions, static_cast<double>(d));
     f.key.write_header(header);
 
     // 5, 6: the chain.
@@ -377,7 +377,7 @@ struct Merge {
       f.fees.write(last, prev);
     }
     data::set_chain_end(data::kFeeChain, client, r);
-    client.put(cl::kFeeCount.offset, data::counter_text(fee_count, cl::kFeeCount.width));
+    client.set_number(cl::kFeeCount, fee_count);
     f.clients.write(t.client_record, client);
 
     // 7: the mark.
@@ -389,7 +389,7 @@ struct Merge {
     }
 
     // 8: the list count.
-    list_head.put(af::kCount.offset, data::counter_text(static_cast<double>(entries + 1), af::kCount.width));
+    list_head.set_number(af::kCount, static_cast<double>(entries + 1));
     f.list.write(1, list_head);
     held.release();
     show_counter(kFeesPos, r);
