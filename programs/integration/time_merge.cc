@@ -133,18 +133,19 @@ void status_screen(std::int64_t f0) {
 
 // The files of the merge, open for the whole run.  Reads see what other
 // stations wrote (every read goes to the file), so nothing is opened again
-// under the lock.
+// under the lock.  The office's own files must be there: a missing one is
+// error 53, never a new empty file that the counters no longer match.
 struct Files {
   explicit Files(const Run& run)
       : exchange(run.data_path),
-        chains(run.data_path),
+        chains(run.data_path, OpenMode::MustExist),
         clients(chains.client_file()),
         key(chains.number_keys()),
-        fees(run.fee_file, fe::kRecordLength),
-        descriptions(run.fee_desc_file, fd::kRecordLength),
-        timekeepers(run.timekeeper_file, ms::kTimekeeperLength),
-        categories(run.category_file, ms::kCategoryLength),
-        codes(run.code_file, tc::kRecordLength),
+        fees(run.fee_file, fe::kRecordLength, OpenMode::MustExist),
+        descriptions(run.fee_desc_file, fd::kRecordLength, OpenMode::MustExist),
+        timekeepers(run.timekeeper_file, ms::kTimekeeperLength, OpenMode::MustExist),
+        categories(run.category_file, ms::kCategoryLength, OpenMode::MustExist),
+        codes(run.code_file, tc::kRecordLength, OpenMode::MustExist),
         rates(run.data_path),
         list(run.added_fee_list, af::kRecordLength) {}
   data::TimeExchange exchange;
