@@ -45,6 +45,7 @@
 
 #include <string_view>
 
+#include "datafiles/ledger.h"
 #include "foundation/record.h"
 
 namespace zelt::data::v34 {
@@ -109,7 +110,7 @@ constexpr Field kCostAmount{792, 8, Kind::Double};
 }  // namespace client
 
 namespace ledger {
-inline constexpr const char* kFileName = "znledger.dta";
+inline constexpr const char* kFileName = data::ledger::kFileName;  // the same file name in 3.4
 constexpr int kRecordLength = 110;
 constexpr Field kCount{0, 8, Kind::NumText};  // record 1
 constexpr Field kClientNumber{0, 8, Kind::Double};
@@ -130,7 +131,7 @@ constexpr Field kNext{102, 8, Kind::Double};
 }  // namespace ledger
 
 namespace allocation {
-inline constexpr const char* kFileName = "znpymt.dta";
+inline constexpr const char* kFileName = data::allocation::kFileName;  // the same file name in 3.4
 constexpr int kRecordLength = 98;
 constexpr Field kCount{0, 8, Kind::NumText};  // record 1
 constexpr Field kClientNumber{0, 8, Kind::Double};
