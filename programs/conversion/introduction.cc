@@ -1,6 +1,8 @@
 // The introductory screen of the full conversion and its five prompts.
+#include <algorithm>
 #include <string>
 
+#include "foundation/dates.h"
 #include "foundation/dialogs.h"
 #include "foundation/editor.h"
 #include "foundation/numtext.h"
@@ -27,10 +29,9 @@ term::EditResult ask(int position, const std::string& type, double width, const 
   return res;
 }
 
-std::string two_digits(const std::string& value) {
-  int n = static_cast<int>(text_to_number(value));
-  std::string t = std::to_string(n < 0 ? 0 : n % 100);
-  return t.size() < 2 ? "0" + t : t;
+// The two digits of a typed month or year (a negative number counts as 0).
+std::string typed_two_digits(const std::string& value) {
+  return two_digits(std::max(0, static_cast<int>(text_to_number(value))));
 }
 
 void aborted(int position) {
@@ -119,7 +120,7 @@ bool introduction(RunState& run) {
         if (r.back_up) { prompt = 2; break; }
         double m = text_to_number(r.value);
         if (m >= 1 && m <= 12) {
-          run.begin_month = two_digits(r.value);
+          run.begin_month = typed_two_digits(r.value);
           prompt = 4;
         }
         break;
@@ -138,7 +139,7 @@ bool introduction(RunState& run) {
         if (r.back_up) { prompt = 3; break; }
         double m = text_to_number(r.value);
         if (m < 1 || m > 12) break;
-        run.current_month = two_digits(r.value);
+        run.current_month = typed_two_digits(r.value);
         prompt = 41;
         break;
       }
@@ -148,7 +149,7 @@ bool introduction(RunState& run) {
         if (r.back_up) { prompt = 4; break; }
         double y = text_to_number(r.value);
         if (y < 0 || y > 99) break;
-        run.current_year = two_digits(r.value);
+        run.current_year = typed_two_digits(r.value);
         prompt = 5;
         break;
       }
