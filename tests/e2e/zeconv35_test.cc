@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -227,6 +228,34 @@ TEST_F(Conversion, AWholeConversionEndsCompleteWithNoFaultAndNoOldPrograms) {
   RunResult check = run_program("zedump", o);
   EXPECT_EQ(check.status, 0) << check.out << check.err;
   EXPECT_NE(check.out.find("no faults found"), std::string::npos) << check.out << check.err;
+}
+
+TEST_F(Conversion, AnOfficeWithoutClientRatesConvertsWithNoFault) {
+  // No rate file, or one of a single byte: the conversion leaves none and the
+  // checker finds nothing missing.
+  for (const char* before : {"", "x"}) {
+    SCOPED_TRACE(std::string("rate file before: ") + (*before ? "1 byte" : "none"));
+    dir_ = tmp_.path() + "/office" + (*before ? "-short" : "-none");
+    RunOptions gen;
+    gen.cwd = tmp_.path();
+    gen.args = {dir_};
+    ASSERT_EQ(run_program("zegen34", gen).status, 0);
+    if (*before)
+      write_file(data("znclrate.dta"), before);
+    else
+      std::remove(data("znclrate.dta").c_str());
+    RunResult r = convert(kAnswers + "R");
+    ASSERT_EQ(r.status, 0) << r.err << r.last().dump();
+    EXPECT_TRUE(r.last().contains("DATA CONVERSION IS COMPLETE.  YOU MAY NOW USE ZELT VERSION 3.5"));
+    EXPECT_FALSE(file_exists(data("znclrate.dta")));
+    EXPECT_FALSE(file_exists(data("znclrate.new")));
+    RunOptions o;
+    o.cwd = dir_;
+    o.args = {"--check", dir_};
+    RunResult check = run_program("zedump", o);
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_NE(check.out.find("no faults found"), std::string::npos) << check.out << check.err;
+  }
 }
 
 TEST_F(Conversion, DamagedFilesStopBeforeTheDataAreMarked) {

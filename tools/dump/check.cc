@@ -689,7 +689,11 @@ class Checker {
 
   // ------------------------------------------------------- rates, archives
 
+  // An installation without client rates may have no rate file at all: the
+  // conversion removes an empty one and every program that reads the table
+  // creates it empty on first open.
   void check_client_rates() {
+    if (!file_exists(inst_.data_path + cf::kClientRateFileName)) return;
     auto rates = open(inst_.data_path, cf::kClientRateFileName, cf::kClientRateLength);
     if (!rates) return;
     check_counted(cf::kClientRateFileName, *rates, cf::kRateCount);
