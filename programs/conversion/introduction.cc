@@ -66,8 +66,11 @@ void draw_introduction_screen(std::string_view line4, std::string_view line5, st
     sc.write(line);
     sc.end_line();
   }
+  // An empty line, then one that starts at column 11 and holds nothing:
+  // the note comes on the line after them, at column 1.
   sc.end_line();
   sc.position(sc.row() * 100 + 10);
+  sc.end_line();
   sc.normal_blink();
   sc.write("NOTE:");
   sc.normal();

@@ -92,7 +92,9 @@ TEST_F(Conversion, IntroductionAndFirstPrompt) {
   EXPECT_EQ(s.trimmed_at(400, 80), "This program converts ZELT Version 3.4.x data files to ZELT Version 3.5.");
   EXPECT_EQ(s.text_at(700, 7), "WARNING");
   EXPECT_EQ(s.fg_at(700), 7 + 16);  // blinking normal colour
-  EXPECT_EQ(s.trimmed_at(1210, 70), "NOTE: Do not use your current backup disks!  Backup using new disks.");
+  EXPECT_EQ(s.trimmed_at(1200, 80), "");
+  EXPECT_EQ(s.trimmed_at(1300, 70), "NOTE: Do not use your current backup disks!  Backup using new disks.");
+  EXPECT_EQ(s.fg_at(1300), 7 + 16);
   EXPECT_EQ(s.trimmed_at(1400, 40), "HAVE YOU BACKED UP YOUR FILES? (Y/N): .");
   EXPECT_EQ(s.cursor(), 1438);
   EXPECT_EQ(s.trimmed_at(1900, 40), "");  // the later prompts come one by one
