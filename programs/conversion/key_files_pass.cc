@@ -8,6 +8,7 @@
 #include "datafiles/tcode.h"
 #include "foundation/error.h"
 #include "foundation/record_file.h"
+#include "programs/conversion/pass_support.h"
 #include "programs/conversion/passes.h"
 #include "programs/conversion/places.h"
 
@@ -17,7 +18,13 @@ namespace {
 void rebuild(const RunState& run, const char* data_name, int length, std::int64_t count, const Field& key,
              const char* key_name) {
   RecordFile data(run.data_file(data_name), length, OpenMode::ReadOnly);
-  data::write_code_index(run.data_file(key_name), data::collect_codes(data, count, key));
+  // Written whole as a new file: an old index with more entries leaves no
+  // records behind its count, and an interruption leaves the old index.
+  const std::string path = run.data_file(key_name);
+  const std::string fresh = new_name(path);
+  if (file_exists(fresh)) remove_file(fresh);
+  data::write_code_index(fresh, data::collect_codes(data, count, key));
+  replace_file(fresh, path);
 }
 
 }  // namespace

@@ -252,6 +252,8 @@ TEST_F(PassTest, KeyFilesLeaveOutFreeRecordsAndBlankKeys) {
   }
   b::write_records(data("zntcode.dta"), data::tcode::kRecordLength, codes);
   run_.counts.tcodes = 3;
+  // An older index with more entries than the new one leaves nothing behind.
+  test::write_file(data("znempl.key"), "     4AAA  3BBB  4CCC  5ZZZ  1");
   rebuild_key_files(run_);
   EXPECT_EQ(test::read_file(data("znempl.key")), "     2AAA  3ZZZ  1");
   EXPECT_EQ(test::read_file(data("zntcode.key")), "     2FEE  3TRV  1");
