@@ -145,14 +145,11 @@ std::vector<Step> timed_passes(const std::string& dir) {
   step("ledger 1 and 2", [&] { ledger_pass(run); });
   step("client/ledger in place", [&] { replace_client_and_ledger(run); });
   step("receipt allocations", [&] { receipt_allocation_pass(run); });
-  step("fees", [&] { fee_pass(run); });
-  step("costs/payments", [&] { cost_payment_pass(run); });
+  step("fees, costs/payments, archives (at once)", [&] { fee_cost_and_archive_passes(run); });
   step("transaction codes", [&] { tcode_pass(run); });
   step("timekeepers", [&] { timekeeper_pass(run); });
   step("key files", [&] { rebuild_key_files(run); });
   step("categories", [&] { category_pass(run); });
-  step("fee archive", [&] { fee_archive_pass(run); });
-  step("cost archive", [&] { cost_archive_pass(run); });
   step("configuration files", [&] {
     terminal_pass(run);
     statement_custom_pass(run);

@@ -4,7 +4,9 @@
 
 namespace zelt {
 namespace {
-int g_place = 0;
+// Each thread has its own place: passes that run at the same time each
+// report their own.
+thread_local int g_place = 0;
 RetryHandler g_retry = nullptr;
 
 std::string what_text(int number, const std::string& detail, int place) {

@@ -18,6 +18,7 @@
 #include "datafiles/v34_client.h"
 #include "datafiles/v34_transactions.h"
 #include "foundation/error.h"
+#include "foundation/mbf.h"
 #include "foundation/numtext.h"
 #include "foundation/record_file.h"
 #include "foundation/screen.h"
@@ -57,7 +58,7 @@ bool all_zero(const Record& r, int offset) {
 // the file and no circle, so that the passes can walk it.
 void check_number_chain(const RunState& run) {
   const std::string path = run.data_file(data::client::kFileName);
-  RecordFile clients(path, v34::client::kRecordLength, OpenMode::ReadOnly);
+  ChainReader clients(path, v34::client::kRecordLength);
   require_records(clients, run.counts.clients);
   RecordFile key(run.data_file(data::client::kKeyFileName), 256, OpenMode::ReadOnly);
   std::int64_t r = checked_pointer(key.read(2).number(Field{8, 8, Kind::Double}),
@@ -65,8 +66,10 @@ void check_number_chain(const RunState& run) {
   ChainWalk walk(path, run.counts.clients);
   while (r != 0) {
     walk.step(r);
-    Record rec = clients.read(r);
-    r = checked_pointer(rec.number(v34::client::kNextByNumber), run.counts.clients, path, r);
+    const std::string_view rec = clients.view(r);
+    r = checked_pointer(mbf::decode_double(reinterpret_cast<const std::uint8_t*>(rec.data()) +
+                                           v34::client::kNextByNumber.offset),
+                        run.counts.clients, path, r);
   }
 }
 

@@ -2,6 +2,7 @@
 #include "programs/conversion/conversion_screen.h"
 
 #include <array>
+#include <mutex>
 #include <string>
 
 #include "foundation/numtext.h"
@@ -30,6 +31,13 @@ struct Counters {
 std::array<Counters, 26>& counters() {
   static std::array<Counters, 26> c;
   return c;
+}
+
+// Passes that run at the same time (concurrent_passes.cc) draw their
+// counters on the one screen, one at a time.
+std::mutex& screen_mutex() {
+  static std::mutex m;
+  return m;
 }
 
 void draw_counter(Row row, int column, std::int64_t n) {
@@ -94,17 +102,22 @@ void show_total(Row row, std::int64_t n) { draw_counter(row, kTotalColumn, n); }
 
 void show_reading(Row row, std::int64_t n) {
   counters()[static_cast<std::size_t>(row)].reading = n;
-  if (n % kDrawEvery == 0 || n < kDrawEvery) draw_counter(row, kReadingColumn, n);
+  if (n % kDrawEvery != 0 && n >= kDrawEvery) return;
+  std::lock_guard<std::mutex> hold(screen_mutex());
+  draw_counter(row, kReadingColumn, n);
   if (n % kShowEvery == 0) term::screen().refresh();
 }
 
 void show_writing(Row row, std::int64_t n) {
   counters()[static_cast<std::size_t>(row)].writing = n;
-  if (n % kDrawEvery == 0 || n < kDrawEvery) draw_counter(row, kWritingColumn, n);
+  if (n % kDrawEvery != 0 && n >= kDrawEvery) return;
+  std::lock_guard<std::mutex> hold(screen_mutex());
+  draw_counter(row, kWritingColumn, n);
   if (n % kShowEvery == 0) term::screen().refresh();
 }
 
 void finish_row(Row row) {
+  std::lock_guard<std::mutex> hold(screen_mutex());
   const Counters& c = counters()[static_cast<std::size_t>(row)];
   if (c.reading >= 0) draw_counter(row, kReadingColumn, c.reading);
   if (c.writing >= 0) draw_counter(row, kWritingColumn, c.writing);

@@ -140,14 +140,11 @@ void run_all_passes(RunState& run) {
   ledger_pass(run);
   replace_client_and_ledger(run);
   receipt_allocation_pass(run);
-  fee_pass(run);
-  cost_payment_pass(run);
+  fee_cost_and_archive_passes(run);
   tcode_pass(run);
   timekeeper_pass(run);
   rebuild_key_files(run);
   category_pass(run);
-  fee_archive_pass(run);
-  cost_archive_pass(run);
   terminal_pass(run);
   statement_custom_pass(run);
   printer_pass(run);

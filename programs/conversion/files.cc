@@ -82,6 +82,9 @@ namespace {
 
 constexpr std::size_t kWindowBytes = 1 << 18;
 constexpr std::size_t kBufferBytes = 1 << 20;
+// The part of a ChainReader's window kept before the record it is read
+// for: 1/kWindowBehind of it.
+constexpr std::int64_t kWindowBehind = 16;
 
 // pread of the whole range, or an error naming the file.
 std::size_t read_at(int fd, char* to, std::size_t bytes, std::int64_t offset, const std::string& path) {
@@ -143,13 +146,17 @@ std::string_view ChainReader::view(std::int64_t n) {
                  " records of " + std::to_string(length_) + " bytes)");
   }
   if (n < first_ || n >= first_ + held_) {
+    // The window starts a little before n: chains that run forwards step
+    // back a few records now and then, and such a step should not read the
+    // whole window again.
     const std::int64_t per = std::max<std::int64_t>(1, static_cast<std::int64_t>(kWindowBytes) / length_);
-    const std::int64_t want = std::min(per, count_ - n + 1);
+    const std::int64_t start = std::max<std::int64_t>(1, n - per / kWindowBehind);
+    const std::int64_t want = std::min(per, count_ - start + 1);
     window_.resize(static_cast<std::size_t>(want * length_));
-    const std::size_t got = read_at(fd_, window_.data(), window_.size(), (n - 1) * length_, path_);
-    first_ = n;
+    const std::size_t got = read_at(fd_, window_.data(), window_.size(), (start - 1) * length_, path_);
+    first_ = start;
     held_ = static_cast<std::int64_t>(got) / length_;
-    if (held_ < 1) fail(62, path_ + ": record " + std::to_string(n) + " cannot be read");
+    if (held_ < n - start + 1) fail(62, path_ + ": record " + std::to_string(n) + " cannot be read");
   }
   return std::string_view(window_).substr(static_cast<std::size_t>((n - first_) * length_),
                                           static_cast<std::size_t>(length_));

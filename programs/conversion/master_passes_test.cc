@@ -11,8 +11,10 @@
 #include "datafiles/tcode.h"
 #include "datafiles/transactions.h"
 #include "datafiles/v34_transactions.h"
+#include "foundation/error.h"
 #include "programs/conversion/pass_test_fixture.h"
 #include "programs/conversion/passes.h"
+#include "programs/conversion/places.h"
 #include "programs/conversion/productivity.h"
 
 namespace zelt::conv::testing {
@@ -140,6 +142,48 @@ TEST_F(FeePassTest, AFileShorterThanItsCountStops) {
   write_fees({b::Fee{}});
   run_.counts.fees = 3;
   expect_error([&] { fee_pass(run_); }, 62, "znfee.dta");
+}
+
+// The fee, cost/payment and archive passes run at the same time: a stop in
+// one names that pass's own place, the earliest pass's error is the one the
+// run stops with, and the passes that did not stop put whole files in place.
+TEST_F(FeePassTest, PassesRunAtOnceStopWithTheirOwnPlace) {
+  b::Fee inside;
+  inside.date = "010194";
+  b::Fee outside = inside;
+  outside.category = "321";
+  const std::string cost_path = data("znexp.dta");
+  auto write_costs = [&](std::int64_t count) {
+    b::write_records(cost_path, data::v34::cost::kRecordLength, {b::make_cost(b::Cost{})});
+    run_.counts.costs = count;
+  };
+  auto place_of = [&]() {
+    try {
+      fee_cost_and_archive_passes(run_);
+    } catch (const Error& e) {
+      return e.place();
+    }
+    return 0;
+  };
+
+  // The fee pass stops; the cost file is converted all the same.
+  write_fees({inside, outside});
+  write_costs(1);
+  EXPECT_EQ(place_of(), places::kConvFees);
+  EXPECT_EQ(test::read_file(data("znfee.dta")).size(), 2u * data::v34::fee::kRecordLength);
+  EXPECT_EQ(test::read_file(cost_path).size(), static_cast<std::size_t>(data::cost::kRecordLength));
+
+  // The cost pass stops (a file shorter than its count), on its thread.
+  write_fees({inside});
+  write_costs(3);
+  EXPECT_EQ(place_of(), places::kConvCosts);
+  EXPECT_EQ(test::read_file(data("znfee.dta")).size(), static_cast<std::size_t>(data::fee::kRecordLength));
+  EXPECT_EQ(test::read_file(cost_path).size(), static_cast<std::size_t>(data::v34::cost::kRecordLength));
+
+  // Both stop: the fee pass comes first.
+  write_fees({inside, outside});
+  write_costs(3);
+  EXPECT_EQ(place_of(), places::kConvFees);
 }
 
 TEST(ProductivityBlock, IsTheMonthBeforeTheCurrentOne) {

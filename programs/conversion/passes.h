@@ -39,6 +39,11 @@ void cost_archive_pass(RunState& run);
 // "ARCHIVE CONVERSION FINISHED!".
 void archive_only_run(RunState& run);
 
+// The fee, cost/payment and both archive passes run at the same time, on
+// threads (concurrent_passes.cc); after a stop any of their files may be
+// converted already, each one whole.
+void fee_cost_and_archive_passes(RunState& run);
+
 // ---- configuration files and client rates
 void terminal_pass(RunState& run);
 void statement_custom_pass(RunState& run);
