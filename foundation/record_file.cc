@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -158,6 +159,43 @@ bool RecordFile::read_present(std::int64_t n, Record& out) const {
   if (read_bytes(n, buf.data()) < buf.size()) return false;
   out = Record(std::move(buf));
   return true;
+}
+
+std::size_t RecordFile::read_many(std::int64_t first, Record* out, std::size_t n) const {
+  if (fd_ < 0) fail(52, path_);
+  if (first < 1) fail(63, path_ + ": record " + std::to_string(first));
+  const auto length = static_cast<std::size_t>(length_);
+  for (std::size_t i = 0; i < n; ++i) out[i].bytes().resize(length);
+  const std::uint64_t start = static_cast<std::uint64_t>(first - 1) * length;
+  if (loaded_) {
+    const std::size_t have = start >= image_.size() ? 0 : std::min(n, (image_.size() - start) / length);
+    for (std::size_t i = 0; i < have; ++i) std::memcpy(out[i].bytes().data(), image_.data() + start + i * length, length);
+    return have;
+  }
+  // One preadv for up to kBatch records, each into its own record's bytes.
+  constexpr std::size_t kBatch = 1024;
+  iovec iov[kBatch];
+  std::size_t whole = 0;  // records read whole so far
+  return with_retry([&] {
+    whole = 0;
+    std::size_t partial = 0;  // bytes of record `whole` read so far
+    while (whole < n) {
+      const std::size_t k = std::min(kBatch, n - whole);
+      iov[0] = {out[whole].bytes().data() + partial, length - partial};
+      for (std::size_t i = 1; i < k; ++i) iov[i] = {out[whole + i].bytes().data(), length};
+      const ssize_t r = ::preadv(fd_, iov, static_cast<int>(k),
+                                 static_cast<off_t>(start + whole * length + partial));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        fail_errno(errno, path_);
+      }
+      if (r == 0) break;  // the file ends here
+      const std::size_t bytes = partial + static_cast<std::size_t>(r);
+      whole += bytes / length;
+      partial = bytes % length;
+    }
+    return whole;
+  });
 }
 
 void RecordFile::load() {

@@ -75,6 +75,12 @@ class RecordFile {
   // unchanged) when the file ends before its last byte.  One read, no look
   // at the file's length.
   bool read_present(std::int64_t n, Record& out) const;
+  // Records first .. first + n - 1 straight into out[0 .. n - 1] (each made
+  // the record length), in as few reads as the system takes: for a job that
+  // reads a file in record order.  The number of whole records read; fewer
+  // than n where the file ends before (the records after them unchanged
+  // but for their length).
+  std::size_t read_many(std::int64_t first, Record* out, std::size_t n) const;
 
   // Reads the whole file into memory with a few large reads; from then on
   // read() and count() are served from memory (read-only files, for a job

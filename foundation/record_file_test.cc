@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "tests/support/errors.h"
 #include "tests/support/e2e.h"
@@ -177,6 +178,32 @@ TEST_F(RecordFileTest, ReadPresentAndLoadedFiles) {
   EXPECT_EQ(error_of([&] { f.read(3); }), 62) << "a cut-short record is damage, loaded or not";
   EXPECT_TRUE(f.read_present(2, r));
   EXPECT_FALSE(f.read_present(3, r));
+}
+
+TEST_F(RecordFileTest, ReadManyGivesTheWholeRecordsInOrder) {
+  // More records than one read takes, and a partial last record.
+  constexpr int kLength = 7, kWhole = 2500;
+  std::string bytes;
+  for (int n = 1; n <= kWhole; ++n) {
+    std::string rec = std::to_string(n);
+    bytes += rec + std::string(kLength - rec.size(), '.');
+  }
+  bytes += "xyz";
+  put_file("m.dta", bytes);
+  RecordFile f(path("m.dta"), kLength, OpenMode::ReadOnly);
+  for (bool loaded : {false, true}) {
+    SCOPED_TRACE(loaded ? "loaded" : "read from the file");
+    if (loaded) f.load();
+    std::vector<Record> out(kWhole + 10);
+    ASSERT_EQ(f.read_many(1, out.data(), out.size()), static_cast<std::size_t>(kWhole));
+    for (int n = 1; n <= kWhole; ++n)
+      ASSERT_EQ(out[n - 1].bytes(), bytes.substr(static_cast<std::size_t>(n - 1) * kLength, kLength)) << n;
+    EXPECT_EQ(f.read_many(2400, out.data(), 50), 50u);
+    EXPECT_EQ(out[0].bytes(), f.read(2400).bytes());
+    EXPECT_EQ(f.read_many(kWhole, out.data(), 5), 1u) << "the partial record is not a record";
+    EXPECT_EQ(f.read_many(kWhole + 1, out.data(), 5), 0u);
+    EXPECT_EQ(error_of([&] { f.read_many(0, out.data(), 1); }), 63);
+  }
 }
 
 TEST_F(RecordFileTest, MovedFileKeepsItsDescriptor) {

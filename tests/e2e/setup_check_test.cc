@@ -153,6 +153,75 @@ TEST_F(SetupCheck, FeeChainFaultsNameTheClientField) {
   expect_fault("znfee.dta record " + std::to_string(fee_no) + " field client_number");
 }
 
+// Each damage of a fee or description chain, on a fresh installation, is
+// named at the field that holds the bad pointer or count.
+TEST_F(SetupCheck, FeeAndDescriptionChainDamageIsNamedAtItsField) {
+  namespace fe = data::fee;
+  struct Case {
+    const char* what;
+    // Damages the installation; returns the expected "file record n field f".
+    std::function<std::string(SetupCheck&, std::int64_t client, std::int64_t fee, std::int64_t line)> damage;
+  };
+  auto set_fee = [](SetupCheck& t, std::int64_t n, const Field& f, double v) {
+    RecordFile fees(t.data(fe::kFileName), fe::kRecordLength);
+    Record rec = fees.read(n);
+    rec.set_number(f, v);
+    fees.write(n, rec);
+  };
+  const Case cases[] = {
+      {"a fee that leads back to itself",
+       [&](SetupCheck& t, std::int64_t, std::int64_t fee, std::int64_t) {
+         set_fee(t, fee, fe::kNext, static_cast<double>(fee));
+         return "znfee.dta record " + std::to_string(fee) + " field next_fee";
+       }},
+      {"a next fee past the fees",
+       [&](SetupCheck& t, std::int64_t, std::int64_t fee, std::int64_t) {
+         set_fee(t, fee, fe::kNext, 1e6);
+         return "znfee.dta record " + std::to_string(fee) + " field next_fee";
+       }},
+      {"a fee naming another client record",
+       [&](SetupCheck& t, std::int64_t client, std::int64_t fee, std::int64_t) {
+         set_fee(t, fee, fe::kClientRecord, static_cast<double>(client == 1 ? 2 : 1));
+         return "znfee.dta record " + std::to_string(fee) + " field client_record";
+       }},
+      {"a client's last fee pointing elsewhere",
+       [&](SetupCheck& t, std::int64_t client, std::int64_t, std::int64_t) {
+         data::ClientFile f = t.clients();
+         Record rec = f.read(client);
+         rec.set_number(c::kLastFee, rec.number(c::kLastFee) + 1);
+         f.write(client, rec);
+         return "znclient.dta record " + std::to_string(client) + " field last_fee";
+       }},
+      {"a description line outside the lines",
+       [&](SetupCheck& t, std::int64_t, std::int64_t fee, std::int64_t) {
+         set_fee(t, fee, fe::kFirstDescription, 1e6);
+         return "znfee.dta record " + std::to_string(fee) + " field first_description";
+       }},
+      {"a description line already used by another fee",
+       [&](SetupCheck& t, std::int64_t, std::int64_t fee, std::int64_t line) {
+         // The next fee after `fee` in record order takes over its line.
+         set_fee(t, fee + 1, fe::kFirstDescription, static_cast<double>(line));
+         return "znfee.dta record " + std::to_string(fee + 1) + " field first_description";
+       }},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    make();
+    // The first fee with a description line, and its client.
+    RecordFile fees(data(fe::kFileName), fe::kRecordLength);
+    std::int64_t fee = 0, line = 0;
+    for (std::int64_t n = 1; n < fees.count() && fee == 0; ++n)
+      if (const Record rec = fees.read(n); rec.number(fe::kFirstDescription) > 0) {
+        fee = n;
+        line = static_cast<std::int64_t>(rec.number(fe::kFirstDescription));
+      }
+    ASSERT_GT(fee, 0);
+    const auto client = static_cast<std::int64_t>(fees.read(fee).number(fe::kClientRecord));
+    ASSERT_EQ(check().status, 0) << check().out;
+    expect_fault(cs.damage(*this, client, fee, line));
+  }
+}
+
 TEST_F(SetupCheck, CodeIndexOutOfStepWithTheCodesIsReported) {
   // Code 1 gets a new alpha code without the index being rebuilt.
   RecordFile codes(data(data::tcode::kFileName), data::tcode::kRecordLength);

@@ -29,6 +29,80 @@ std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 // visible so that they can be reported.
 std::int64_t whole(double v) { return data::whole_pointer(v); }
 
+// The bytes of a field of a whole record, without a copy.
+std::string_view field_bytes(const Record& r, const Field& f) {
+  return std::string_view(r.bytes()).substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+}
+
+// A chain walk over next pointers read beforehand (next_of(p): the whole
+// part of member p's next field), stopping as a strict data::ChainWalk does:
+// at 0, at a pointer outside 1 .. highest, after more steps than members.
+template <class NextOf>
+class LinkWalk {
+ public:
+  using Stop = data::ChainWalk::Stop;
+  LinkWalk(const NextOf& next_of, std::int64_t start, std::int64_t highest)
+      : next_of_(next_of), highest_(highest), upcoming_(start) {}
+  bool next() {
+    if (stop_ != Stop::Running) return false;
+    const std::int64_t p = upcoming_;
+    if (p == 0) {
+      stop_ = Stop::End;
+      return false;
+    }
+    if (p < 1 || p > highest_) {
+      bad_ = p;
+      stop_ = Stop::OutOfRange;
+      return false;
+    }
+    if (++steps_ > highest_) {
+      bad_ = p;
+      stop_ = Stop::Circle;
+      return false;
+    }
+    pointer_ = p;
+    upcoming_ = next_of_(p);
+    return true;
+  }
+  std::int64_t pointer() const { return pointer_; }
+  std::int64_t record() const { return pointer_; }
+  Stop stop() const { return stop_; }
+  std::int64_t bad_pointer() const { return bad_; }
+
+ private:
+  const NextOf& next_of_;
+  std::int64_t highest_;
+  std::int64_t upcoming_;
+  std::int64_t pointer_ = 0, steps_ = 0, bad_ = 0;
+  Stop stop_ = Stop::Running;
+};
+
+// A walk as the checker reads a chain: only 0 ends it.
+data::ChainWalk strict_walk(const RecordFile& f, const data::ChainLayout& layout, std::int64_t first,
+                            std::int64_t highest) {
+  return data::ChainWalk(f, layout, first, false, highest, data::ChainWalk::Reading::Strict);
+}
+
+// Reads records 1 .. n of `f` from its start in large sequential reads into
+// one reused buffer, calling each(record number, record) for every whole
+// record; the number of whole records read (fewer than n when the file has
+// become shorter meanwhile).  Nothing of the file is held beyond the buffer.
+template <class Each>
+std::int64_t scan_records(const RecordFile& f, std::int64_t n, Each each) {
+  const auto length = static_cast<std::size_t>(f.record_length());
+  const std::size_t per_read = std::max<std::size_t>(1, (std::size_t{1} << 20) / length);
+  std::vector<Record> batch(per_read, Record(length, '\0'));
+  std::int64_t done = 0;
+  while (done < n) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(n - done, static_cast<std::int64_t>(per_read)));
+    const std::size_t got = f.read_many(done + 1, batch.data(), want);
+    for (std::size_t i = 0; i < got; ++i) each(done + 1 + static_cast<std::int64_t>(i), batch[i]);
+    done += static_cast<std::int64_t>(got);
+    if (got < want) break;
+  }
+  return done;
+}
+
 class Checker {
  public:
   explicit Checker(const Installation& inst) : inst_(inst) {}
@@ -59,24 +133,31 @@ class Checker {
   // A file read for the checks: read from the disk once, whole, however
   // many checks read its records.
   const RecordFile& loaded(const std::string& path, int length) {
-    std::unique_ptr<RecordFile>& slot = loaded_[path];
-    if (!slot) {
-      slot = std::make_unique<RecordFile>(path, length, OpenMode::ReadOnly);
-      slot->load();
-    }
+    std::unique_ptr<RecordFile>& slot = opened_[path];
+    if (!slot) slot = std::make_unique<RecordFile>(path, length, OpenMode::ReadOnly);
+    if (!slot->loaded()) slot->load();
+    return *slot;
+  }
+  // A file read for the checks in record order (scan_records): opened once,
+  // never held in memory whole.
+  const RecordFile& opened(const std::string& path, int length) {
+    std::unique_ptr<RecordFile>& slot = opened_[path];
+    if (!slot) slot = std::make_unique<RecordFile>(path, length, OpenMode::ReadOnly);
     return *slot;
   }
   // The checks that read a file are done with it.
-  void unload(std::string path) { loaded_.erase(path); }  // a copy: the file named goes
+  void unload(std::string path) { opened_.erase(path); }  // a copy: the file named goes
 
   // Opens a file for reading; a missing file is a fault and gives nothing.
-  const RecordFile* open(const std::string& dir, const std::string& name, int length) {
+  // `load`: held whole in memory for the checks that read its records in
+  // any order; otherwise only opened.
+  const RecordFile* open(const std::string& dir, const std::string& name, int length, bool load = true) {
     const std::string path = dir + name;
     if (!file_exists(path)) {
       fault(name, 0, "", "the file is missing");
       return nullptr;
     }
-    const RecordFile& f = loaded(path, length);
+    const RecordFile& f = load ? loaded(path, length) : opened(path, length);
     if (f.size_bytes() % length != 0)
       fault(name, 0, "", "the file ends with " + std::to_string(f.size_bytes() % length) +
                              " bytes of a partial record");
@@ -312,7 +393,7 @@ class Checker {
     std::string from_file = start_file, from_field = start_field;
     std::int64_t from = start_record;
     std::int64_t prev = 0;
-    Record prev_rec;
+    const Record* prev_rec = nullptr;  // record prev, in client_recs_
     for (std::int64_t r = first; r != 0;) {
       if (r < 1 || r > count) {
         fault(from_file, from, from_field,
@@ -330,15 +411,15 @@ class Checker {
         fault(std::string(c::kFileName), r, spec.previous_name,
               "is " + num(rec.number(spec.previous)) + " but the record follows " +
                   (prev == 0 ? std::string("nothing (first of the chain)") : "record " + std::to_string(prev)));
-      if (prev != 0 && !before(prev_rec, rec))
+      if (prev != 0 && !before(*prev_rec, rec))
         fault(std::string(c::kFileName), r, spec.chain == std::string("number") ? "client_number" : "name_key",
-              show(rec) + " is out of order after " + show(prev_rec) + " (record " + std::to_string(prev) + ")");
+              show(rec) + " is out of order after " + show(*prev_rec) + " (record " + std::to_string(prev) + ")");
       order.push_back(r);
       from_file = std::string(c::kFileName);
       from_field = spec.next_name;
       from = r;
       prev = r;
-      prev_rec = rec;
+      prev_rec = &rec;
       r = whole(rec.number(spec.next));
     }
     if (static_cast<std::int64_t>(order.size()) < count) {
@@ -405,7 +486,7 @@ class Checker {
 
   void check_clients() {
     auto key_file = open(inst_.data_path, std::string(c::kKeyFileName), BlockIndex::kRecordLength);
-    auto client_file = open(inst_.data_path, std::string(c::kFileName), c::kRecordLength);
+    auto client_file = open(inst_.data_path, std::string(c::kFileName), c::kRecordLength, false);
     auto name_file = open(inst_.data_path, std::string(c::kNameKeyFileName), BlockIndex::kRecordLength);
     if (!key_file || !client_file) return;
     BlockIndex key(data(std::string(c::kKeyFileName)), data::KeyKind::Number, OpenMode::ReadOnly);
@@ -422,9 +503,11 @@ class Checker {
     }
     // Every check of the clients reads them from here: the file is read
     // once.
-    client_recs_.clear();
-    client_recs_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(clients_, 0)));
-    for (std::int64_t r = 1; r <= clients_; ++r) client_recs_.push_back(client_file->read(r));
+    client_recs_.assign(static_cast<std::size_t>(std::max<std::int64_t>(clients_, 0)), Record());
+    const auto got = static_cast<std::int64_t>(client_file->read_many(1, client_recs_.data(), client_recs_.size()));
+    // A file cut short meanwhile: the records it no longer holds as one
+    // record read finds them.
+    for (std::int64_t r = got + 1; r <= clients_; ++r) client_recs_[static_cast<std::size_t>(r - 1)] = client_file->read(r);
     unload(client_file->path());
     const std::pair<std::string, std::pair<std::int64_t, int>> counted[] = {
         {std::string(fe::kFileName), {counters_.fees, fe::kRecordLength}},
@@ -434,7 +517,7 @@ class Checker {
     const char* counter_names[] = {"fees", "fee_descriptions", "costs"};
     for (int i = 0; i < 3; ++i) {
       const auto& [file, what] = counted[i];
-      if (auto f = open(inst_.data_path, file, what.second); f && f->count() != what.first)
+      if (auto f = open(inst_.data_path, file, what.second, false); f && f->count() != what.first)
         fault(kname, 1, counter_names[i],
               "counts " + std::to_string(what.first) + " records but " + file + " holds " + std::to_string(f->count()));
     }
@@ -447,7 +530,7 @@ class Checker {
     // Name keys follow the names.
     for (std::int64_t r = 1; r <= clients_; ++r) {
       const Record& rec = client(r);
-      if (rec.raw(c::kNameKey) != data::name_key(rec.raw(c::kName)))
+      if (field_bytes(rec, c::kNameKey) != data::name_key(rec.raw(c::kName)))
         fault(std::string(c::kFileName), r, "name_key",
               quoted(rec.raw(c::kNameKey)) + " does not match the name (" + quoted(data::name_key(rec.raw(c::kName))) +
                   ")");
@@ -481,7 +564,7 @@ class Checker {
     const ChainSpec spec{"name", c::kNextByName, c::kPreviousByName, "next_by_name", "previous_by_name"};
     const auto chain = walk_clients(whole(names.fetch(1).record), spec, nname, 2, "entry 1 record",
         [](const Record& a, const Record& b) {
-          const std::string ka = a.raw(c::kNameKey), kb = b.raw(c::kNameKey);
+          const std::string_view ka = field_bytes(a, c::kNameKey), kb = field_bytes(b, c::kNameKey);
           return ka != kb ? ka < kb : a.number(c::kNumber) < b.number(c::kNumber);
         },
         [](const Record& r) { return quoted(r.raw(c::kNameKey)) + " " + num(r.number(c::kNumber)); });
@@ -511,15 +594,16 @@ class Checker {
   // member some chain already holds (`owner`, by pointer), is reported from
   // the field that holds it and ends the walk; `taken(holder)` says whose it
   // is.  visit(walk) is called for every member in chain order.
-  template <class Visit>
-  ChainEnd walk_owned(const RecordFile& f, const data::ChainLayout& layout, std::int64_t first, std::int64_t highest,
-                      const ChainTerms& t, const std::string& start_file, std::int64_t start_record,
-                      const std::string& start_field, std::vector<std::int64_t>& owner, std::int64_t holder,
-                      const std::function<std::string(std::int64_t)>& taken, Visit visit) {
+  // `walk` is a data::ChainWalk over the members' file or a LinkWalk over
+  // their next pointers read beforehand; `lowest` .. `highest` are the
+  // pointers that name members.
+  template <class Walk, class Taken, class Visit>
+  ChainEnd walk_owned(Walk walk, std::int64_t lowest, std::int64_t highest, const ChainTerms& t,
+                      const std::string& start_file, std::int64_t start_record, const std::string& start_field,
+                      std::vector<std::int64_t>& owner, std::int64_t holder, const Taken& taken, Visit visit) {
     ChainEnd end;
     std::string from_file = start_file, from_field = start_field;
     std::int64_t from = start_record;
-    data::ChainWalk walk(f, layout, first, false, highest, data::ChainWalk::Reading::Strict);
     while (walk.next()) {
       const std::int64_t p = walk.pointer();
       if (owner[p] != 0) {
@@ -538,7 +622,7 @@ class Checker {
     if (walk.stop() == data::ChainWalk::Stop::OutOfRange)
       fault(from_file, from, from_field,
             "points to " + std::string(t.noun) + " " + std::to_string(walk.bad_pointer()) + ", outside the " +
-                t.plural + " " + std::to_string(layout.lowest) + "-" + std::to_string(highest));
+                t.plural + " " + std::to_string(lowest) + "-" + std::to_string(highest));
     return end;
   }
 
@@ -547,37 +631,123 @@ class Checker {
     return "already in the chain of client record " + std::to_string(holder);
   }
 
+  // The fields of a fee the chain checks read, read in one pass over the
+  // fee file.
+  struct FeeLinks {
+    double client_number = 0, client_record = 0;
+    std::int64_t next = 0, first_description = 0;
+  };
+
+  // One pass over the fees in record order that proves the chain checks
+  // below would find nothing: every fee 1 .. nfees is the member its
+  // client's chain (client_record) reaches next, each chain therefore runs
+  // through its client's fees in ascending order without a circle or a
+  // stray, the client numbers match, the chains end at the clients' last
+  // fee with their fee counts, and the description chains, walked fee after
+  // fee, stay inside the lines and never meet.  Any doubt gives false, and
+  // the chains are then walked client by client to name every fault.
+  bool fee_chains_sound(const RecordFile& fees, std::int64_t nfees, const std::vector<std::int64_t>& line_next) {
+    const std::int64_t ndesc = static_cast<std::int64_t>(line_next.size()) - 1;
+    std::vector<std::int64_t> upcoming(static_cast<std::size_t>(clients_ + 1)), seen(upcoming.size(), 0),
+        last(upcoming.size(), 0);
+    std::vector<double> number(upcoming.size(), 0);
+    for (std::int64_t r = 1; r <= clients_; ++r) {
+      upcoming[static_cast<std::size_t>(r)] = whole(client(r).number(c::kFirstFee));
+      number[static_cast<std::size_t>(r)] = client(r).number(c::kNumber);
+    }
+    std::vector<char> line_used(static_cast<std::size_t>(ndesc + 1), 0);
+    bool sound = true;
+    const std::int64_t got = scan_records(fees, nfees, [&](std::int64_t p, const Record& rec) {
+      if (!sound) return;
+      const std::int64_t r = whole(rec.number(fe::kClientRecord));
+      if (r < 1 || r > clients_ || upcoming[static_cast<std::size_t>(r)] != p ||
+          rec.number(fe::kClientNumber) != number[static_cast<std::size_t>(r)]) {
+        sound = false;
+        return;
+      }
+      upcoming[static_cast<std::size_t>(r)] = whole(rec.number(fe::kNext));
+      ++seen[static_cast<std::size_t>(r)];
+      last[static_cast<std::size_t>(r)] = p;
+      std::int64_t steps = 0;
+      for (std::int64_t l = whole(rec.number(fe::kFirstDescription)); l != 0 && sound;
+           l = line_next[static_cast<std::size_t>(l)]) {
+        if (l < 1 || l > ndesc || line_used[static_cast<std::size_t>(l)] || ++steps > ndesc) {
+          sound = false;
+          return;
+        }
+        line_used[static_cast<std::size_t>(l)] = 1;
+      }
+    });
+    if (!sound || got != nfees) return false;
+    for (std::int64_t r = 1; r <= clients_; ++r) {
+      const Record& owner = client(r);
+      const auto i = static_cast<std::size_t>(r);
+      if (upcoming[i] != 0 || whole(owner.number(c::kLastFee)) != last[i] ||
+          whole(owner.number(c::kFeeCount)) != seen[i])
+        return false;
+    }
+    return true;
+  }
+
   void check_fees() {
     if (!have_counters_ || clients_ == 0) return;
     if (!file_exists(data(std::string(fe::kFileName))) || !file_exists(data(std::string(fd::kFileName)))) return;
-    const RecordFile& fees = loaded(data(std::string(fe::kFileName)), fe::kRecordLength);
-    const RecordFile& desc = loaded(data(std::string(fd::kFileName)), fd::kRecordLength);
+    const RecordFile& fees = opened(data(std::string(fe::kFileName)), fe::kRecordLength);
+    const RecordFile& desc = opened(data(std::string(fd::kFileName)), fd::kRecordLength);
     const std::int64_t nfees = std::min(counters_.fees, fees.count());
     const std::int64_t ndesc = std::min(counters_.fee_descriptions, desc.count());
+    // Records the files no longer hold when they are read keep zero fields,
+    // as a record past the end reads.
+    std::vector<std::int64_t> line_next(static_cast<std::size_t>(ndesc + 1), 0);
+    scan_records(desc, ndesc, [&](std::int64_t p, const Record& rec) {
+      line_next[static_cast<std::size_t>(p)] = whole(rec.number(fd::kNext));
+    });
+    const bool sound = fee_chains_sound(fees, nfees, line_next);
+    std::vector<FeeLinks> fee;
+    if (!sound) {
+      fee.resize(static_cast<std::size_t>(nfees + 1));
+      scan_records(fees, nfees, [&](std::int64_t p, const Record& rec) {
+        fee[static_cast<std::size_t>(p)] = {rec.number(fe::kClientNumber), rec.number(fe::kClientRecord),
+                                            whole(rec.number(fe::kNext)), whole(rec.number(fe::kFirstDescription))};
+      });
+    }
+    unload(fees.path());
+    unload(desc.path());
+    if (sound) return;
+
     std::vector<std::int64_t> owner(static_cast<std::size_t>(nfees + 1), 0);
     std::vector<std::int64_t> line_owner(static_cast<std::size_t>(ndesc + 1), 0);
-    const std::string cname(c::kFileName);
-    const ChainTerms terms{std::string(fe::kFileName), "fee", "fees", "next_fee"};
+    const std::string cname(c::kFileName), fname(fe::kFileName), dname(fd::kFileName);
+    const ChainTerms terms{fname, "fee", "fees", "next_fee"};
+    const ChainTerms line_terms{dname, "line", "lines", "next_line"};
+    auto fee_next = [&](std::int64_t p) { return fee[static_cast<std::size_t>(p)].next; };
+    auto line_after = [&](std::int64_t p) { return line_next[static_cast<std::size_t>(p)]; };
     for (std::int64_t r = 1; r <= clients_; ++r) {
       const Record& client = this->client(r);
+      const double number = client.number(c::kNumber);
       const auto [last, length] = walk_owned(
-          fees, data::kFeeChain, whole(client.number(c::kFirstFee)), nfees, terms, cname, r, "first_fee", owner, r,
+          LinkWalk(fee_next, whole(client.number(c::kFirstFee)), nfees), 1, nfees, terms, cname, r, "first_fee",
+          owner, r,
           [r](std::int64_t holder) {
             return "which " + (holder == r ? std::string("this chain has already passed (a circle)")
                                            : "lies in the chain of client record " + std::to_string(holder));
           },
-          [&](const data::ChainWalk& w) {
+          [&](const auto& w) {
             const std::int64_t p = w.pointer();
-            const Record& fee = w.member();
-            if (fee.number(fe::kClientNumber) != client.number(c::kNumber))
-              fault(std::string(fe::kFileName), p, "client_number",
-                    "is " + num(fee.number(fe::kClientNumber)) + " but the fee lies in the chain of client " +
-                        num(client.number(c::kNumber)) + " (record " + std::to_string(r) + ")");
-            if (whole(fee.number(fe::kClientRecord)) != r)
-              fault(std::string(fe::kFileName), p, "client_record",
-                    "is " + num(fee.number(fe::kClientRecord)) + " but the fee lies in the chain of record " +
-                        std::to_string(r));
-            check_description_lines(desc, ndesc, line_owner, fee, p);
+            const FeeLinks& f = fee[static_cast<std::size_t>(p)];
+            if (f.client_number != number)
+              fault(fname, p, "client_number",
+                    "is " + num(f.client_number) + " but the fee lies in the chain of client " + num(number) +
+                        " (record " + std::to_string(r) + ")");
+            if (whole(f.client_record) != r)
+              fault(fname, p, "client_record",
+                    "is " + num(f.client_record) + " but the fee lies in the chain of record " + std::to_string(r));
+            if (f.first_description != 0)
+              walk_owned(
+                  LinkWalk(line_after, f.first_description, ndesc), 1, ndesc, line_terms, fname, p,
+                  "first_description", line_owner, p,
+                  [](std::int64_t holder) { return "already used by fee " + std::to_string(holder); },
+                  [](const auto&) {});
           });
       if (whole(client.number(c::kLastFee)) != last)
         fault(cname, r, "last_fee",
@@ -586,19 +756,7 @@ class Checker {
         fault(cname, r, "fee_count",
               quoted(client.raw(c::kFeeCount)) + " but the fee chain holds " + std::to_string(length) + " fees");
     }
-    report_strays(std::string(fe::kFileName), owner, "fee records lie in no client's chain");
-    unload(fees.path());
-    unload(desc.path());
-  }
-
-  void check_description_lines(const RecordFile& desc, std::int64_t ndesc, std::vector<std::int64_t>& line_owner,
-                               const Record& fee, std::int64_t fee_no) {
-    const ChainTerms terms{std::string(fd::kFileName), "line", "lines", "next_line"};
-    walk_owned(
-        desc, data::kFeeDescriptionChain, whole(fee.number(fe::kFirstDescription)), ndesc, terms,
-        std::string(fe::kFileName), fee_no, "first_description", line_owner, fee_no,
-        [](std::int64_t holder) { return "already used by fee " + std::to_string(holder); },
-        [](const data::ChainWalk&) {});
+    report_strays(fname, owner, "fee records lie in no client's chain");
   }
 
   // One fault for the records no chain reached (owner 0), naming the first.
@@ -638,8 +796,9 @@ class Checker {
     for (std::int64_t r = 1; r <= clients_; ++r) {
       const Record& client = this->client(r);
       std::int64_t prev = 0;
-      walk_owned(*ledger, data::kLedgerChain, whole(client.number(c::kFirstLedger)), last_record, terms, cname, r,
-                 "first_ledger", owner, r, &Checker::in_client_chain, [&](const data::ChainWalk& w) {
+      walk_owned(strict_walk(*ledger, data::kLedgerChain, whole(client.number(c::kFirstLedger)), last_record),
+                 data::kLedgerChain.lowest, last_record, terms, cname, r, "first_ledger", owner, r,
+                 &Checker::in_client_chain, [&](const data::ChainWalk& w) {
                    const std::int64_t p = w.pointer();
                    const Record& e = w.member();
                    if (e.number(lg::kClientNumber) != client.number(c::kNumber))
@@ -671,8 +830,9 @@ class Checker {
     for (std::int64_t r = 1; r <= clients_; ++r) {
       const Record& client = this->client(r);
       const std::int64_t last =
-          walk_owned(*alloc, data::kAllocationChain, whole(client.number(c::kFirstAllocation)), entries, terms, cname,
-                     r, "first_allocation", owner, r, &Checker::in_client_chain, [&](const data::ChainWalk& w) {
+          walk_owned(strict_walk(*alloc, data::kAllocationChain, whole(client.number(c::kFirstAllocation)), entries),
+                     data::kAllocationChain.lowest, entries, terms, cname, r, "first_allocation", owner, r,
+                     &Checker::in_client_chain, [&](const data::ChainWalk& w) {
                        const Record& e = w.member();
                        if (e.number(al::kClientNumber) != client.number(c::kNumber))
                          fault(aname, w.record(), "client_number",
@@ -766,7 +926,7 @@ class Checker {
   const Installation& inst_;
   std::vector<Fault> faults_;
   std::vector<Record> client_recs_;  // records 1 .. clients_ of the client file
-  std::map<std::string, std::unique_ptr<RecordFile>> loaded_;
+  std::map<std::string, std::unique_ptr<RecordFile>> opened_;
   sl::Counters counts_;
   bool have_counts_ = false;
   data::ClientCounters counters_;
