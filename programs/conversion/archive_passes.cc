@@ -3,9 +3,11 @@
 // first 70 characters; the others are rebuilt field by field.
 #include <string>
 
+#include "datafiles/data_io.h"
 #include "datafiles/transactions.h"
 #include "datafiles/v34_transactions.h"
 #include "foundation/error.h"
+#include "foundation/path_error.h"
 #include "foundation/record_file.h"
 #include "programs/conversion/conversion_screen.h"
 #include "programs/conversion/files.h"
@@ -53,8 +55,15 @@ template <class Convert>
 void archive_pass(RunState& run, const std::string& name, std::int64_t count, Row row, Convert convert) {
   const std::string old_path = run.archive_file(name);
   const std::string new_path = new_name(old_path);
-  // An archive that was never written has nothing to convert.
+  // An archive that was never written has nothing to convert.  The full
+  // conversion leaves a 3.5 archive holding only its header there, as a new
+  // installation has; the archive-only run makes none where there was none.
   if (count == 0 && (!file_exists(old_path) || RecordFile(old_path, 1, OpenMode::ReadOnly).size_bytes() == 0)) {
+    if (run.archive_only || !is_folder(run.archive_path.empty() ? "." : run.archive_path)) return;
+    StreamWriter out(new_path, data::archive::kRecordLength);
+    out.append(data::counter_text(0, a34::kCount.width));
+    out.finish();
+    replace_file(new_path, old_path);
     return;
   }
   StreamReader in(old_path, a34::kRecordLength, 1, count + 1);

@@ -1,11 +1,13 @@
 // The fee and cost/payment archive passes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "datafiles/build_v34_transactions.h"
 #include "datafiles/v34_transactions.h"
+#include "programs/conversion/pass_support.h"
 #include "programs/conversion/pass_test_fixture.h"
 #include "programs/conversion/passes.h"
 
@@ -59,6 +61,34 @@ TEST_F(PassTest, AnArchiveWithoutRecordsKeepsOnlyItsHeader) {
   run_.counts.fee_archive = 0;
   fee_archive_pass(run_);
   EXPECT_EQ(test::read_file(run_.archive_file("znfarch.dta")), "       0" + std::string(69, ' '));
+}
+
+TEST_F(PassTest, AnArchiveNeverWrittenGetsAHeaderInTheFullConversionOnly) {
+  // Missing or empty 3.4 archives: the full conversion leaves 3.5 archives
+  // of one header record; the archive-only run leaves the folder as it was.
+  struct Case {
+    bool archive_only;
+    bool empty_file;
+  };
+  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(std::string(c.archive_only ? "archive only" : "full") + (c.empty_file ? ", empty" : ", missing"));
+    run_.archive_only = c.archive_only;
+    for (const char* name : {"znfarch.dta", "zncarch.dta"}) {
+      std::remove(run_.archive_file(name).c_str());
+      if (c.empty_file) test::write_file(run_.archive_file(name), "");
+    }
+    run_.counts.fee_archive = run_.counts.cost_archive = 0;
+    fee_archive_pass(run_);
+    cost_archive_pass(run_);
+    for (const char* name : {"znfarch.dta", "zncarch.dta"}) {
+      if (c.archive_only) {
+        EXPECT_FALSE(test::file_exists(run_.archive_file(name))) << name;
+      } else {
+        EXPECT_EQ(test::read_file(run_.archive_file(name)), "       0" + std::string(69, ' ')) << name;
+      }
+      EXPECT_FALSE(test::file_exists(new_name(run_.archive_file(name)))) << name;
+    }
+  }
 }
 
 TEST_F(PassTest, AnArchiveShorterThanItsCountStops) {
