@@ -5,9 +5,12 @@
 // The fees are made and written in record order, each client's chain
 // running through its fees in ascending record order as if they had been
 // posted one after the other.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "datafiles/build_client.h"
@@ -32,6 +35,28 @@ const char* kSurnames[] = {"ANDERSON", "BAKER", "CARLSON", "DAVIDSON", "EDWARDS"
                            "QUINN",    "ROBERTS", "SORENSEN", "THOMPSON", "URBAN", "VALDEZ", "WALKER", "YOUNG"};
 const int kFeeCodes[] = {1, 2, 3, 50};
 
+// The threads that make records at once.
+std::int64_t thread_count() { return std::clamp<std::int64_t>(std::thread::hardware_concurrency(), 1, 8); }
+
+// Runs work(0) .. work(chunks - 1) each on a thread of its own and waits for
+// all; the first error a thread raised is raised here.
+template <class Work>
+void run_chunks(std::int64_t chunks, const Work& work) {
+  std::vector<std::exception_ptr> failed(static_cast<std::size_t>(chunks));
+  std::vector<std::thread> workers;
+  for (std::int64_t i = 0; i < chunks; ++i)
+    workers.emplace_back([&work, &failed, i] {
+      try {
+        work(i);
+      } catch (...) {
+        failed[static_cast<std::size_t>(i)] = std::current_exception();
+      }
+    });
+  for (std::thread& w : workers) w.join();
+  for (const std::exception_ptr& e : failed)
+    if (e) std::rethrow_exception(e);
+}
+
 }  // namespace
 
 void fill_large(const Layout& l, const std::string& today, std::int64_t clients, std::int64_t fees) {
@@ -42,20 +67,29 @@ void fill_large(const Layout& l, const std::string& today, std::int64_t clients,
   const auto categories = b::demo_categories();
 
   // Clients: numbers ascending with gaps, in shuffled record order.
-  std::vector<Record> recs;
-  recs.reserve(static_cast<std::size_t>(clients));
+  // The draws of every client come first, in their order; the records are
+  // then made on several threads.
+  std::vector<b::ClientSpec> specs(static_cast<std::size_t>(clients));
   double number = 100000;
   for (std::int64_t i = 0; i < clients; ++i) {
     number += 1 + static_cast<double>(rnd.below(3));
-    b::ClientSpec spec;
+    b::ClientSpec& spec = specs[static_cast<std::size_t>(i)];
     spec.number = number;
     spec.name = std::string(kSurnames[rnd.below(std::size(kSurnames))]) + " " + std::to_string(i + 1);
     spec.primary = keepers[rnd.below(keepers.size())].number;
     spec.secondary = spec.primary;
     spec.originating = spec.primary;
     spec.category = categories[rnd.below(categories.size())].first;
-    recs.push_back(b::make_client(spec, today));
   }
+  std::vector<Record> recs(specs.size());
+  const std::int64_t threads = thread_count();
+  const std::int64_t per_thread = (clients + threads - 1) / threads;
+  run_chunks(threads, [&](std::int64_t t) {
+    const std::int64_t to = std::min(clients, (t + 1) * per_thread);
+    for (std::int64_t i = t * per_thread; i < to; ++i)
+      recs[static_cast<std::size_t>(i)] = b::make_client(specs[static_cast<std::size_t>(i)], today);
+  });
+  specs = {};
   for (std::size_t i = recs.size(); i > 1; --i) std::swap(recs[i - 1], recs[rnd.below(i)]);
 
   // Fees with their chains; every fifth fee has a description line.  The
@@ -107,15 +141,15 @@ void fill_large(const Layout& l, const std::string& today, std::int64_t clients,
   }
   b::write_clients(l.data_path, std::move(recs));
 
+  // The fees and their lines are made on several threads, a range of fees
+  // each, a round at a time, and written in record order after each round:
+  // the bytes are those of one fee after the other, whatever the threads.
   RecordFile fee_file(l.data_path + std::string(data::fee::kFileName), data::fee::kRecordLength);
   RecordFile desc(l.data_path + std::string(data::fee_description::kFileName), data::fee_description::kRecordLength);
-  std::int64_t lines = 0;
-  {
-    SequentialWriter fee_out(fee_file, 1);
-    SequentialWriter line_out(desc, 1);
+  const auto make = [&](std::int64_t from, std::int64_t to, std::string& fee_bytes, std::string& line_bytes) {
     Record line(data::fee_description::kRecordLength);
     line.set_number(data::fee_description::kNext, 0);
-    for (std::int64_t f = 1; f <= fees; ++f) {
+    for (std::int64_t f = from; f <= to; ++f) {
       const Draw& d = draws[static_cast<std::size_t>(f - 1)];
       const auto& k = keepers[d.keeper];
       b::FeeSpec spec;
@@ -128,18 +162,37 @@ void fill_large(const Layout& l, const std::string& today, std::int64_t clients,
       spec.category = category_of[d.client];
       Record fee = b::make_fee(spec, number_of[d.client]);
       fee.set_number(data::fee::kClientRecord, static_cast<double>(d.client));
-      if (f % 5 == 0) {
+      if (f % 5 == 0) {  // every fifth fee has line f / 5
         line.set_text(data::fee_description::kText, "Work on file, entry " + std::to_string(f));
-        line_out.add(line);
-        fee.set_number(data::fee::kFirstDescription, static_cast<double>(++lines));
+        line_bytes += line.bytes();
+        fee.set_number(data::fee::kFirstDescription, static_cast<double>(f / 5));
       }
       if (next[static_cast<std::size_t>(f)] != 0)
         fee.set_number(data::fee::kNext, static_cast<double>(next[static_cast<std::size_t>(f)]));
-      fee_out.add(fee);
+      fee_bytes += fee.bytes();
     }
-    fee_out.finish();
-    line_out.finish();
+  };
+  constexpr std::int64_t kPerThread = 1 << 15;  // fees per thread and round
+  std::vector<std::string> fee_bytes(static_cast<std::size_t>(threads)), line_bytes(fee_bytes.size());
+  for (std::int64_t round = 1; round <= fees; round += threads * kPerThread) {
+    run_chunks(threads, [&](std::int64_t t) {
+      const std::int64_t from = round + t * kPerThread, to = std::min(fees, from + kPerThread - 1);
+      auto& fb = fee_bytes[static_cast<std::size_t>(t)];
+      auto& lb = line_bytes[static_cast<std::size_t>(t)];
+      fb.clear();
+      lb.clear();
+      make(from, to, fb, lb);
+    });
+    for (std::int64_t t = 0; t < threads; ++t) {
+      const std::int64_t from = round + t * kPerThread;
+      if (from > fees) break;
+      fee_file.write_bytes(from, fee_bytes[static_cast<std::size_t>(t)]);
+      // The lines of fees from .. to are (from + 4) / 5 .. to / 5.
+      if (!line_bytes[static_cast<std::size_t>(t)].empty())
+        desc.write_bytes((from + 4) / 5, line_bytes[static_cast<std::size_t>(t)]);
+    }
   }
+  const std::int64_t lines = fees / 5;
   data::BlockIndex key(l.data_path + std::string(c::kKeyFileName), data::KeyKind::Number);
   data::ClientCounters counters = data::read_counters(key);
   counters.fees = fees;
