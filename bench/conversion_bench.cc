@@ -141,11 +141,17 @@ std::vector<Step> timed_passes(const std::string& dir) {
     mark_converted(run);
     draw_conversion_screen(run);
   });
-  step("client", [&] { client_pass(run); });
-  step("ledger 1 and 2", [&] { ledger_pass(run); });
-  step("client/ledger in place", [&] { replace_client_and_ledger(run); });
-  step("receipt allocations", [&] { receipt_allocation_pass(run); });
-  step("fees, costs/payments, archives (at once)", [&] { fee_cost_and_archive_passes(run); });
+  // The fee, cost/payment and archive passes run on threads while the
+  // client, ledger and receipt allocation passes run here: those are timed
+  // one by one, and the whole of it as one step.
+  step("all of: client .. receipts, with fees, costs, archives", [&] {
+    fee_cost_and_archive_passes(run, [&] {
+      step("  client", [&] { client_pass(run); });
+      step("  ledger 1 and 2", [&] { ledger_pass(run); });
+      step("  client/ledger in place", [&] { replace_client_and_ledger(run); });
+      step("  receipt allocations", [&] { receipt_allocation_pass(run); });
+    });
+  });
   step("transaction codes", [&] { tcode_pass(run); });
   step("timekeepers", [&] { timekeeper_pass(run); });
   step("key files", [&] { rebuild_key_files(run); });
@@ -205,8 +211,9 @@ void BM_ConvertLargeInstallation(benchmark::State& state) {
     std::printf("peak memory     %7ld kB (large)   %ld kB (small, 12 clients)\n", rss_large, rss_small);
     std::printf("in process, by step:\n");
     double total = 0;
-    for (const Step& s : steps) total += s.seconds;
-    for (const Step& s : steps) std::printf("  %-30s %7.2f s  %5.1f%%\n", s.name, s.seconds, 100 * s.seconds / total);
+    for (const Step& s : steps)
+    if (s.name[0] != ' ') total += s.seconds;  // the indented steps are part of the one after them
+    for (const Step& s : steps) std::printf("  %-56s %7.2f s  %5.1f%%\n", s.name, s.seconds, 100 * s.seconds / total);
     state.counters["GB"] = gigabytes;
     state.counters["cp_s"] = cp;
     state.counters["cp_sync_s"] = cp_sync;

@@ -1,5 +1,6 @@
-// The fee, cost/payment and archive passes at the same time.  They read
-// and write different files and share nothing of the run but what they
+// The fee, cost/payment and archive passes at the same time, each on a
+// thread of its own, while the calling thread runs the client, ledger and
+// receipt allocation passes.  They read and write different files and share nothing of the run but what they
 // only read (counts, cost treatment, paths); each fills its own part of
 // the run state (the productivity totals, the exception count) and its own
 // rows of the conversion screen.  Each still puts its new file in the old
@@ -7,39 +8,38 @@
 // is either the whole 3.4 file or the whole 3.5 file, as with one pass
 // after the other.
 #include <exception>
+#include <functional>
 #include <thread>
 
 #include "programs/conversion/passes.h"
 
 namespace zelt::conv {
 
-void fee_cost_and_archive_passes(RunState& run) {
-  std::exception_ptr cost_error, archive_error, fee_error;
-  std::thread cost([&] {
+void fee_cost_and_archive_passes(RunState& run, const std::function<void()>& meanwhile) {
+  // A pass's error, kept until every thread has ended.
+  auto caught = [](std::exception_ptr& error, const auto& passes) {
     try {
-      cost_payment_pass(run);
+      passes();
     } catch (...) {
-      cost_error = std::current_exception();
+      error = std::current_exception();
     }
-  });
+  };
+  std::exception_ptr meanwhile_error, fee_error, cost_error, archive_error;
+  std::thread fees([&] { caught(fee_error, [&] { fee_pass(run); }); });
+  std::thread costs([&] { caught(cost_error, [&] { cost_payment_pass(run); }); });
   std::thread archives([&] {
-    try {
+    caught(archive_error, [&] {
       fee_archive_pass(run);
       cost_archive_pass(run);
-    } catch (...) {
-      archive_error = std::current_exception();
-    }
+    });
   });
-  try {
-    fee_pass(run);
-  } catch (...) {
-    fee_error = std::current_exception();
-  }
-  cost.join();
+  if (meanwhile) caught(meanwhile_error, meanwhile);
+  fees.join();
+  costs.join();
   archives.join();
   // The error of the earliest pass in the order of the passes is the one
   // the run stops with.
-  for (const std::exception_ptr& e : {fee_error, cost_error, archive_error}) {
+  for (const std::exception_ptr& e : {meanwhile_error, fee_error, cost_error, archive_error}) {
     if (e) std::rethrow_exception(e);
   }
 }

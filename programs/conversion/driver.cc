@@ -136,11 +136,12 @@ void remove_old_programs(const RunState& run) {
 }
 
 void run_all_passes(RunState& run) {
-  client_pass(run);
-  ledger_pass(run);
-  replace_client_and_ledger(run);
-  receipt_allocation_pass(run);
-  fee_cost_and_archive_passes(run);
+  fee_cost_and_archive_passes(run, [&] {
+    client_pass(run);
+    ledger_pass(run);
+    replace_client_and_ledger(run);
+    receipt_allocation_pass(run);
+  });
   tcode_pass(run);
   timekeeper_pass(run);
   rebuild_key_files(run);

@@ -2,6 +2,7 @@
 // transaction code and key file passes that use them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,9 +158,9 @@ TEST_F(FeePassTest, PassesRunAtOnceStopWithTheirOwnPlace) {
     b::write_records(cost_path, data::v34::cost::kRecordLength, {b::make_cost(b::Cost{})});
     run_.counts.costs = count;
   };
-  auto place_of = [&]() {
+  auto place_of = [&](const std::function<void()>& meanwhile = {}) {
     try {
-      fee_cost_and_archive_passes(run_);
+      fee_cost_and_archive_passes(run_, meanwhile);
     } catch (const Error& e) {
       return e.place();
     }
@@ -180,10 +181,16 @@ TEST_F(FeePassTest, PassesRunAtOnceStopWithTheirOwnPlace) {
   EXPECT_EQ(test::read_file(data("znfee.dta")).size(), static_cast<std::size_t>(data::fee::kRecordLength));
   EXPECT_EQ(test::read_file(cost_path).size(), static_cast<std::size_t>(data::v34::cost::kRecordLength));
 
-  // Both stop: the fee pass comes first.
+  // Both stop: the fee pass comes first, and the passes run meanwhile on
+  // this thread before it.
   write_fees({inside, outside});
   write_costs(3);
   EXPECT_EQ(place_of(), places::kConvFees);
+  EXPECT_EQ(place_of([] {
+              PlaceScope place(places::kConvReceipts);
+              fail(62, "receipts");
+            }),
+            places::kConvReceipts);
 }
 
 TEST(ProductivityBlock, IsTheMonthBeforeTheCurrentOne) {

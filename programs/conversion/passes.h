@@ -10,6 +10,8 @@
 // place; the driver shows it on the error screen and ends the run.
 #pragma once
 
+#include <functional>
+
 #include "programs/conversion/run_state.h"
 
 namespace zelt::conv {
@@ -40,9 +42,11 @@ void cost_archive_pass(RunState& run);
 void archive_only_run(RunState& run);
 
 // The fee, cost/payment and both archive passes run at the same time, on
-// threads (concurrent_passes.cc); after a stop any of their files may be
-// converted already, each one whole.
-void fee_cost_and_archive_passes(RunState& run);
+// threads of their own, while `meanwhile` (the client, ledger and receipt
+// allocation passes) runs on the calling thread (concurrent_passes.cc).
+// After a stop any of these files may be converted already, each one
+// whole; the error of the earliest pass in the order above is thrown.
+void fee_cost_and_archive_passes(RunState& run, const std::function<void()>& meanwhile = {});
 
 // ---- configuration files and client rates
 void terminal_pass(RunState& run);
