@@ -139,8 +139,7 @@ ExchangeDescription TimeExchange::description(const Record& t) const {
 
 void delete_time_exchange(const std::string& dir) {
   for (auto name : {mvk_key::kFileName, mvk_fee::kFileName, mvk_desc::kFileName}) {
-    const std::string p = in_dir(dir, name);
-    if (file_exists(p)) remove_file(p);
+    remove_if_present(in_dir(dir, name));
   }
 }
 

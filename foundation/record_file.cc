@@ -337,6 +337,14 @@ void remove_file(const std::string& path) {
   if (::unlink(path.c_str()) != 0) fail_path(errno, path);
 }
 
+bool remove_if_present(const std::string& path) {
+  if (is_folder(path)) fail(75, path);
+  if (::unlink(path.c_str()) == 0) return true;
+  if (errno == ENOENT) return false;
+  fail_path(errno, path);
+  return false;
+}
+
 void rename_file(const std::string& from, const std::string& to) {
   if (!file_exists(from)) fail_path(ENOENT, from);
   if (file_exists(to) || is_folder(to)) fail(58, to);

@@ -144,6 +144,9 @@ void read_cut_records_as_found();
 
 bool file_exists(const std::string& path);
 void remove_file(const std::string& path);                       // error 53 when missing
+// Removes the file when it is there; false when it was not (another
+// station may have removed a shared file a moment before).
+bool remove_if_present(const std::string& path);
 void rename_file(const std::string& from, const std::string& to);  // error 58 when `to` exists
 // Puts the finished file `new_path` in the place of `old_path` so that a
 // station opening `old_path` at any moment finds either the old file whole

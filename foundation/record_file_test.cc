@@ -113,6 +113,10 @@ TEST_F(RecordFileTest, FileServices) {
   EXPECT_EQ(error_of([&] { remove_file(path("a.dta")); }), 53);
   EXPECT_EQ(error_of([&] { rename_file(path("a.dta"), path("c.dta")); }), 53);
   EXPECT_EQ(error_of([&] { remove_file(path("nodir/a.dta")); }), 76);
+  // A file another station removed first is no error; a folder still is.
+  EXPECT_TRUE(remove_if_present(path("b.dta")));
+  EXPECT_FALSE(remove_if_present(path("b.dta")));
+  EXPECT_EQ(error_of([&] { remove_if_present(dir_.path()); }), 75);
 }
 
 // The new file takes the old one's place, whether or not there was one;

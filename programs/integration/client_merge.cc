@@ -324,8 +324,10 @@ void merge_client_changes(Run& run) {
   task_end(interrupted);
   if (merge.listed()) verification_report(run.verification_file, merge.errors_counted());
   set_place(places::kMvkClientDelete);
-  if (file_exists(run.verification_file)) remove_file(run.verification_file);
-  if (!interrupted && file_exists(run.changes_file)) remove_file(run.changes_file);
+  remove_if_present(run.verification_file);
+  // mvk_zelt.dta is shared: a station that finished the same file a moment
+  // earlier may already have removed it.
+  if (!interrupted) remove_if_present(run.changes_file);
   return_to_menu();
 }
 

@@ -570,7 +570,9 @@ TEST_F(TimeMerge, WhatAStationThatDiesInTheMiddleOfAnAppendLeaves) {
     chk.args = {"--check", o.inst.dir()};
     RunResult checked = run_program("zedump", chk);
     EXPECT_EQ(checked.status, c.stray ? 1 : 0) << checked.out;
-    if (c.stray) EXPECT_NE(checked.out.find("1 fee records lie in no client's chain"), std::string::npos) << checked.out;
+    if (c.stray) {
+      EXPECT_NE(checked.out.find("1 fee records lie in no client's chain"), std::string::npos) << checked.out;
+    }
 
     std::remove((o.bin.path() + "/zemvk").c_str());
     o.bin.link("zemvk");
