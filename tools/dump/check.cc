@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -521,6 +522,9 @@ class Checker {
         fault(kname, 1, counter_names[i],
               "counts " + std::to_string(what.first) + " records but " + file + " holds " + std::to_string(f->count()));
     }
+    // The fee chains are proved sound on a thread of their own while the
+    // client chains are checked; check_fees takes the result.
+    if (clients_ > 0 && fee_files_exist()) fee_proof_ = std::async(std::launch::async, [this] { return prove_fees(); });
     if (clients_ == 0) {
       if (key.entry_count() != 0)
         fault(kname, 1, "entries", "counts " + std::to_string(key.entry_count()) + " entries but there are no clients");
@@ -646,7 +650,7 @@ class Checker {
   // fee with their fee counts, and the description chains, walked fee after
   // fee, stay inside the lines and never meet.  Any doubt gives false, and
   // the chains are then walked client by client to name every fault.
-  bool fee_chains_sound(const RecordFile& fees, std::int64_t nfees, const std::vector<std::int64_t>& line_next) {
+  bool fee_chains_sound(const RecordFile& fees, std::int64_t nfees, const std::vector<std::int64_t>& line_next) const {
     const std::int64_t ndesc = static_cast<std::int64_t>(line_next.size()) - 1;
     std::vector<std::int64_t> upcoming(static_cast<std::size_t>(clients_ + 1)), seen(upcoming.size(), 0),
         last(upcoming.size(), 0);
@@ -689,31 +693,46 @@ class Checker {
     return true;
   }
 
-  void check_fees() {
-    if (!have_counters_ || clients_ == 0) return;
-    if (!file_exists(data(std::string(fe::kFileName))) || !file_exists(data(std::string(fd::kFileName)))) return;
-    const RecordFile& fees = opened(data(std::string(fe::kFileName)), fe::kRecordLength);
-    const RecordFile& desc = opened(data(std::string(fd::kFileName)), fd::kRecordLength);
-    const std::int64_t nfees = std::min(counters_.fees, fees.count());
-    const std::int64_t ndesc = std::min(counters_.fee_descriptions, desc.count());
+  // The description lines' next pointers and the proof of sound fee chains.
+  struct FeeProof {
+    std::int64_t nfees = 0, ndesc = 0;
+    std::vector<std::int64_t> line_next;  // of lines 1 .. ndesc
+    bool sound = false;
+  };
+  // Reads the fee and description files through descriptors of its own, so
+  // that it can run beside the client checks once the clients are read.
+  FeeProof prove_fees() const {
+    const RecordFile fees(data(std::string(fe::kFileName)), fe::kRecordLength, OpenMode::ReadOnly);
+    const RecordFile desc(data(std::string(fd::kFileName)), fd::kRecordLength, OpenMode::ReadOnly);
+    FeeProof proof;
+    proof.nfees = std::min(counters_.fees, fees.count());
+    proof.ndesc = std::min(counters_.fee_descriptions, desc.count());
     // Records the files no longer hold when they are read keep zero fields,
     // as a record past the end reads.
-    std::vector<std::int64_t> line_next(static_cast<std::size_t>(ndesc + 1), 0);
-    scan_records(desc, ndesc, [&](std::int64_t p, const Record& rec) {
-      line_next[static_cast<std::size_t>(p)] = whole(rec.number(fd::kNext));
+    proof.line_next.assign(static_cast<std::size_t>(proof.ndesc + 1), 0);
+    scan_records(desc, proof.ndesc, [&](std::int64_t p, const Record& rec) {
+      proof.line_next[static_cast<std::size_t>(p)] = whole(rec.number(fd::kNext));
     });
-    const bool sound = fee_chains_sound(fees, nfees, line_next);
-    std::vector<FeeLinks> fee;
-    if (!sound) {
-      fee.resize(static_cast<std::size_t>(nfees + 1));
-      scan_records(fees, nfees, [&](std::int64_t p, const Record& rec) {
-        fee[static_cast<std::size_t>(p)] = {rec.number(fe::kClientNumber), rec.number(fe::kClientRecord),
-                                            whole(rec.number(fe::kNext)), whole(rec.number(fe::kFirstDescription))};
-      });
-    }
+    proof.sound = fee_chains_sound(fees, proof.nfees, proof.line_next);
+    return proof;
+  }
+  bool fee_files_exist() const {
+    return file_exists(data(std::string(fe::kFileName))) && file_exists(data(std::string(fd::kFileName)));
+  }
+
+  void check_fees() {
+    if (!have_counters_ || clients_ == 0 || !fee_files_exist()) return;
+    FeeProof proof = fee_proof_.valid() ? fee_proof_.get() : prove_fees();
+    if (proof.sound) return;
+    const RecordFile& fees = opened(data(std::string(fe::kFileName)), fe::kRecordLength);
+    const std::int64_t nfees = proof.nfees, ndesc = proof.ndesc;
+    const std::vector<std::int64_t> line_next = std::move(proof.line_next);
+    std::vector<FeeLinks> fee(static_cast<std::size_t>(nfees + 1));
+    scan_records(fees, nfees, [&](std::int64_t p, const Record& rec) {
+      fee[static_cast<std::size_t>(p)] = {rec.number(fe::kClientNumber), rec.number(fe::kClientRecord),
+                                          whole(rec.number(fe::kNext)), whole(rec.number(fe::kFirstDescription))};
+    });
     unload(fees.path());
-    unload(desc.path());
-    if (sound) return;
 
     std::vector<std::int64_t> owner(static_cast<std::size_t>(nfees + 1), 0);
     std::vector<std::int64_t> line_owner(static_cast<std::size_t>(ndesc + 1), 0);
@@ -933,6 +952,7 @@ class Checker {
   bool have_counters_ = false;
   std::int64_t clients_ = 0;
   std::vector<double> number_of_;  // client number of each record, from 1
+  std::future<FeeProof> fee_proof_;  // last: waited for before the rest goes
 };
 
 }  // namespace
