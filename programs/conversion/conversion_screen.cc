@@ -98,7 +98,10 @@ void draw_archive_screen(const RunState& run) {
   counters() = {};
 }
 
-void show_total(Row row, std::int64_t n) { draw_counter(row, kTotalColumn, n); }
+void show_total(Row row, std::int64_t n) {
+  std::lock_guard<std::mutex> hold(screen_mutex());
+  draw_counter(row, kTotalColumn, n);
+}
 
 void show_reading(Row row, std::int64_t n) {
   counters()[static_cast<std::size_t>(row)].reading = n;
@@ -125,6 +128,7 @@ void finish_row(Row row) {
 }
 
 void show_pass_label(std::string_view label) {
+  std::lock_guard<std::mutex> hold(screen_mutex());
   term::Screen& sc = term::screen();
   sc.highlight();
   sc.write_at(770, label);
