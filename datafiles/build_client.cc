@@ -1,6 +1,8 @@
 #include "datafiles/build_client.h"
 
 #include <algorithm>
+#include <exception>
+#include <future>
 #include <numeric>
 
 #include "datafiles/data_io.h"
@@ -52,9 +54,6 @@ void write_clients(const std::string& data_path, std::vector<Record> clients) {
   fresh(key_path);
   fresh(data_path + std::string(client::kNameKeyFileName));
 
-  std::vector<std::size_t> by_number(clients.size());
-  std::iota(by_number.begin(), by_number.end(), 0);
-  std::vector<std::size_t> by_name = by_number;
   // The sort keys are taken from the records once, not at every comparison.
   std::vector<double> numbers_of(clients.size());
   std::vector<std::string> keys_of(clients.size());
@@ -63,45 +62,62 @@ void write_clients(const std::string& data_path, std::vector<Record> clients) {
     keys_of[i] = clients[i].raw(client::kNameKey);
   }
   auto number = [&](std::size_t i) { return numbers_of[i]; };
+
+  // The number order and the name order are made side by side: each sorts
+  // its own list and sets its own pointer pair in the records (other bytes
+  // of the same records), then builds its own key file.  The client file is
+  // written once both pointer pairs are set.
+  std::vector<std::size_t> by_number(clients.size());
+  std::iota(by_number.begin(), by_number.end(), 0);
+  std::vector<std::size_t> by_name = by_number;
+  auto name_side = std::async(std::launch::async, [&] {
+    std::stable_sort(by_name.begin(), by_name.end(), [&](std::size_t a, std::size_t b) {
+      // std::string compares its characters as unsigned bytes.
+      if (const int c = keys_of[a].compare(keys_of[b]); c != 0) return c < 0;
+      return number(a) < number(b);
+    });
+    link(clients, by_name, client::kNextByName, client::kPreviousByName);
+  });
   std::stable_sort(by_number.begin(), by_number.end(),
                    [&](std::size_t a, std::size_t b) { return number(a) < number(b); });
-  std::stable_sort(by_name.begin(), by_name.end(), [&](std::size_t a, std::size_t b) {
-    const std::string& ka = keys_of[a];
-    const std::string& kb = keys_of[b];
-    if (ka != kb) {
-      return std::lexicographical_compare(ka.begin(), ka.end(), kb.begin(), kb.end(),
-                                          [](char x, char y) {
-                                            return static_cast<unsigned char>(x) <
-                                                   static_cast<unsigned char>(y);
-                                          });
-    }
-    return number(a) < number(b);
-  });
   link(clients, by_number, client::kNextByNumber, client::kPreviousByNumber);
-  link(clients, by_name, client::kNextByName, client::kPreviousByName);
+  name_side.get();
 
-  ClientFile file(data_path + std::string(client::kFileName));
-  {
+  auto name_key = std::async(std::launch::async, [&] {
+    std::vector<BlockEntry> names;
+    names.reserve(by_name.size());
+    for (std::size_t i : by_name) names.push_back(BlockEntry{BlockKey::of(keys_of[i]), static_cast<double>(i + 1)});
+    BlockIndex name_index(data_path + std::string(client::kNameKeyFileName), KeyKind::Text);
+    name_index.rewrite(names);
+  });
+  auto number_key = std::async(std::launch::async, [&] {
+    std::vector<BlockEntry> numbers;
+    numbers.reserve(by_number.size());
+    for (std::size_t i : by_number) numbers.push_back(BlockEntry{BlockKey::of(number(i)), static_cast<double>(i + 1)});
+    BlockIndex key(key_path, KeyKind::Number);
+    key.rewrite(numbers);
+    counters.entries = static_cast<std::int64_t>(numbers.size());
+    counters.clients = static_cast<std::int64_t>(clients.size());
+    write_counters(key, counters);
+  });
+  std::exception_ptr failed;
+  try {
+    ClientFile file(data_path + std::string(client::kFileName));
     SequentialWriter out(file.file(), 1);
     for (const Record& r : clients) out.add(r);
     out.finish();
+  } catch (...) {
+    failed = std::current_exception();
   }
-
-  std::vector<BlockEntry> numbers, names;
-  for (std::size_t i : by_number) {
-    numbers.push_back(BlockEntry{BlockKey::of(number(i)), static_cast<double>(i + 1)});
+  // Both key files are waited for before any error goes on.
+  for (auto* side : {&number_key, &name_key}) {
+    try {
+      side->get();
+    } catch (...) {
+      if (!failed) failed = std::current_exception();
+    }
   }
-  for (std::size_t i : by_name) {
-    names.push_back(BlockEntry{BlockKey::of(clients[i].raw(client::kNameKey)),
-                               static_cast<double>(i + 1)});
-  }
-  BlockIndex key(key_path, KeyKind::Number);
-  key.rewrite(numbers);
-  counters.entries = static_cast<std::int64_t>(numbers.size());
-  counters.clients = static_cast<std::int64_t>(clients.size());
-  write_counters(key, counters);
-  BlockIndex name_index(data_path + std::string(client::kNameKeyFileName), KeyKind::Text);
-  name_index.rewrite(names);
+  if (failed) std::rethrow_exception(failed);
 }
 
 void write_clients(const std::string& data_path, const std::vector<ClientSpec>& specs,
