@@ -19,6 +19,10 @@
 namespace zelt::dump {
 namespace {
 
+// Where the faults found on a thread of the checker's own go until they are
+// put after the others (none: straight to the checker's list).
+thread_local std::vector<Fault>* side_faults = nullptr;
+
 std::string num(double v) {
   std::string t = number_to_text(v, Precision::Double);
   return t[0] == ' ' ? t.substr(1) : t;
@@ -126,7 +130,7 @@ class Checker {
 
  private:
   void fault(const std::string& file, std::int64_t record, const std::string& field, const std::string& msg) {
-    faults_.push_back(Fault{file, record, field, msg});
+    (side_faults != nullptr ? *side_faults : faults_).push_back(Fault{file, record, field, msg});
   }
 
   std::string data(const std::string& name) const { return inst_.data_path + name; }
@@ -531,14 +535,30 @@ class Checker {
       return;
     }
 
-    // Name keys follow the names.
-    for (std::int64_t r = 1; r <= clients_; ++r) {
-      const Record& rec = client(r);
-      if (field_bytes(rec, c::kNameKey) != data::name_key(rec.raw(c::kName)))
-        fault(std::string(c::kFileName), r, "name_key",
-              quoted(rec.raw(c::kNameKey)) + " does not match the name (" + quoted(data::name_key(rec.raw(c::kName))) +
-                  ")");
-    }
+    // The name keys, the number chain and the name chain are checked side
+    // by side, each on a thread of its own; their faults are then listed in
+    // that order, as when one is checked after the other.
+    std::vector<Fault> key_faults, number_faults, name_faults;
+    auto name_keys = std::async(std::launch::async, [&] {
+      side_faults = &key_faults;
+      // Name keys follow the names.
+      for (std::int64_t r = 1; r <= clients_; ++r) {
+        const Record& rec = client(r);
+        if (field_bytes(rec, c::kNameKey) != data::name_key(rec.raw(c::kName)))
+          fault(std::string(c::kFileName), r, "name_key",
+                quoted(rec.raw(c::kNameKey)) + " does not match the name (" +
+                    quoted(data::name_key(rec.raw(c::kName))) + ")");
+      }
+    });
+    auto name_side = std::async(std::launch::async, [&] {
+      side_faults = &name_faults;
+      check_name_chain(name_file != nullptr);
+    });
+    struct Listed {  // the number chain's faults go to number_faults meanwhile
+      explicit Listed(std::vector<Fault>* to) { side_faults = to; }
+      ~Listed() { side_faults = nullptr; }
+    };
+    std::optional<Listed> listed(std::in_place, &number_faults);
 
     // Number chain.
     if (key.entry_count() < 1) {
@@ -556,8 +576,17 @@ class Checker {
           [](const data::BlockKey& k) { return num(k.number); });
     }
 
-    // Name chain.
-    if (!name_file) return;
+    listed.reset();
+    name_keys.get();
+    name_side.get();
+    for (std::vector<Fault>* side : {&key_faults, &number_faults, &name_faults})
+      faults_.insert(faults_.end(), std::make_move_iterator(side->begin()), std::make_move_iterator(side->end()));
+  }
+
+  // The name chain and its key file; only the clients read by check_clients
+  // and the key file's own reads.
+  void check_name_chain(bool have_name_file) {
+    if (!have_name_file) return;
     const std::string nname(c::kNameKeyFileName);
     BlockIndex names(data(nname), data::KeyKind::Text, OpenMode::ReadOnly);
     names.load();
