@@ -26,6 +26,29 @@ void link(std::vector<Record>& recs, const std::vector<std::size_t>& order, cons
   }
 }
 
+// Runs work(from, to) over four quarters of 0 .. n side by side and waits
+// for all; the first error raised is raised here.
+template <class Work>
+void in_quarters(std::size_t n, const Work& work) {
+  std::future<void> parts[3];
+  for (std::size_t q = 1; q < 4; ++q)
+    parts[q - 1] = std::async(std::launch::async, [&work, n, q] { work(n * q / 4, n * (q + 1) / 4); });
+  std::exception_ptr failed;
+  try {
+    work(0, n / 4);
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  for (std::future<void>& p : parts) {
+    try {
+      p.get();
+    } catch (...) {
+      if (!failed) failed = std::current_exception();
+    }
+  }
+  if (failed) std::rethrow_exception(failed);
+}
+
 void fresh(const std::string& path) {
   if (file_exists(path)) remove_file(path);
 }
@@ -57,10 +80,12 @@ void write_clients(const std::string& data_path, std::vector<Record> clients) {
   // The sort keys are taken from the records once, not at every comparison.
   std::vector<double> numbers_of(clients.size());
   std::vector<std::string> keys_of(clients.size());
-  for (std::size_t i = 0; i < clients.size(); ++i) {
-    numbers_of[i] = clients[i].number(client::kNumber);
-    keys_of[i] = clients[i].raw(client::kNameKey);
-  }
+  in_quarters(clients.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      numbers_of[i] = clients[i].number(client::kNumber);
+      keys_of[i] = clients[i].raw(client::kNameKey);
+    }
+  });
   auto number = [&](std::size_t i) { return numbers_of[i]; };
 
   // The number order and the name order are made side by side: each sorts

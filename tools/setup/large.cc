@@ -111,22 +111,21 @@ void fill_large(const Layout& l, const std::string& today, std::int64_t clients,
     d.hours = static_cast<std::uint8_t>(rnd.below(16));
   }
   // A fee's next fee is the next one of the same client.
+  // One pass from the last fee back also gives each client's last fee (the
+  // first met) and its count.
   std::vector<std::int64_t> next(static_cast<std::size_t>(fees) + 1, 0);
+  std::vector<std::int64_t> last(recs.size() + 1, 0), count(recs.size() + 1, 0);
   {
     std::vector<std::int64_t> later(recs.size() + 1, 0);
     for (std::int64_t f = fees; f >= 1; --f) {
       const std::uint32_t r = draws[static_cast<std::size_t>(f - 1)].client;
       next[static_cast<std::size_t>(f)] = later[r];
+      if (later[r] == 0) last[r] = f;
       later[r] = f;
+      ++count[r];
     }
     for (std::size_t r = 1; r <= recs.size(); ++r)
       if (later[r] != 0) recs[r - 1].set_number(c::kFirstFee, static_cast<double>(later[r]));
-  }
-  std::vector<std::int64_t> last(recs.size() + 1, 0), count(recs.size() + 1, 0);
-  for (std::int64_t f = 1; f <= fees; ++f) {
-    const std::uint32_t r = draws[static_cast<std::size_t>(f - 1)].client;
-    last[r] = f;
-    ++count[r];
   }
   // Each client's number and category, for its fees.
   std::vector<double> number_of(recs.size() + 1, 0);
