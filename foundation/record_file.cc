@@ -333,8 +333,7 @@ bool file_exists(const std::string& path) {
 }
 
 void remove_file(const std::string& path) {
-  if (is_folder(path)) fail(75, path);
-  if (::unlink(path.c_str()) != 0) fail_path(errno, path);
+  if (!remove_if_present(path)) fail_path(ENOENT, path);
 }
 
 bool remove_if_present(const std::string& path) {
