@@ -200,6 +200,15 @@ void ChainWriter::write(std::int64_t n, const Record& rec) {
   put(n, bytes);
 }
 
+namespace {
+// Closes a file written through a buffer: a failed close is a failed write.
+void close_written(int& fd, const std::string& path) {
+  const int rc = ::close(fd);
+  fd = -1;
+  if (rc != 0) fail_errno(errno, path);
+}
+}  // namespace
+
 Record ChainWriter::read(std::int64_t n) {
   const std::int64_t held = static_cast<std::int64_t>(buffer_.size()) / length_;
   if (n >= first_ && n < first_ + held) {
@@ -219,11 +228,7 @@ void ChainWriter::flush() {
 void ChainWriter::close() {
   if (fd_ < 0) return;
   flush();
-  if (::close(fd_) != 0) {
-    fd_ = -1;
-    fail_errno(errno, path_);
-  }
-  fd_ = -1;
+  close_written(fd_, path_);
 }
 
 namespace {
@@ -279,11 +284,7 @@ void RecordBlocks::flush() {
 void RecordBlocks::close() {
   if (fd_ < 0) return;
   flush();
-  if (::close(fd_) != 0) {
-    fd_ = -1;
-    fail_errno(errno, path_);
-  }
-  fd_ = -1;
+  close_written(fd_, path_);
 }
 
 }  // namespace zelt::conv
