@@ -3,6 +3,7 @@
 // last allocation of each chain.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "datafiles/client.h"
 #include "datafiles/data_io.h"
@@ -69,9 +70,8 @@ void receipt_allocation_pass(RunState& run) {
   // Each client's chain from its first allocation (offset 658): fn(entry)
   // for every entry, the pointers checked and the walk bounded; returns the
   // last entry.
-  auto walk_chain = [&](std::string_view client, std::int64_t client_record, const std::string& file,
-                        const auto& fn) {
-    ChainWalk walk(file, count);
+  auto walk_chain = [&](std::string_view client, std::int64_t client_record, const auto& fn) {
+    ChainWalk walk(old_path, count);
     std::int64_t p = checked_pointer(double_at(client, cl::kFirstAllocation), count, client_file.path(),
                                      client_record);
     std::int64_t last = 0;
@@ -93,12 +93,15 @@ void receipt_allocation_pass(RunState& run) {
   };
 
   // The entries, converted along the chains into the new file, which then
-  // takes the old name.
+  // takes the old name. Each client's last entry is kept from this walk: the
+  // converted entries carry the same chain pointers.
+  std::vector<std::int64_t> last_entry(static_cast<std::size_t>(std::max<std::int64_t>(clients, 0)), 0);
   std::int64_t read = 0;
   for_each_block([&](std::int64_t first, std::int64_t n) {
     for (std::int64_t i = 0; i < n; ++i) {
       std::string_view client(block.data() + i * cl::kRecordLength, cl::kRecordLength);
-      walk_chain(client, first + i, old_path, [&](std::int64_t p) {
+      auto& last = last_entry[static_cast<std::size_t>(first + i - 1)];
+      last = walk_chain(client, first + i, [&](std::int64_t p) {
         show_reading(Row::Receipt, ++read);
         entry = old.read(p + 1).bytes();
         std::string_view ev(entry);
@@ -121,15 +124,11 @@ void receipt_allocation_pass(RunState& run) {
 
   // Then the clients' last allocations, so that no client names an entry
   // of the new file before that file is in place.
-  ChainReader converted(old_path, a35::kRecordLength);
   for_each_block([&](std::int64_t first, std::int64_t n) {
     bool changed = false;
     for (std::int64_t i = 0; i < n; ++i) {
       char* client = block.data() + i * cl::kRecordLength;
-      const std::int64_t last =
-          walk_chain(std::string_view(client, cl::kRecordLength), first + i, old_path, [&](std::int64_t p) {
-            return checked_pointer(converted.read(p + 1).number(a35::kNext), count, old_path, p + 1);
-          });
+      const std::int64_t last = last_entry[static_cast<std::size_t>(first + i - 1)];
       if (last != 0) {
         const auto bytes = mbf::encode_double(static_cast<double>(last));
         std::copy(bytes.begin(), bytes.end(), client + cl::kLastAllocation.offset);
