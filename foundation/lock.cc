@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/error.h"
 #include "foundation/error_table.h"
@@ -41,9 +42,17 @@ std::set<int>& written() {
   return *fds;
 }
 
+// errno of the first failed flush of a written file closed under the lock,
+// reported at the lock's release.
+int& closed_flush_error() {
+  static int err = 0;
+  return err;
+}
+
 void forget_after_fork() {
   held_locks().clear();
   written().clear();
+  closed_flush_error() = 0;
 }
 
 bool uses_lock_file(std::string_view network_type) {
@@ -74,7 +83,7 @@ bool any_flushing_lock() {
 // Flushes the files written under the lock; returns errno of the first
 // failure, 0 when every flush succeeded.
 int flush_written() {
-  int first = 0;
+  int first = std::exchange(closed_flush_error(), 0);
   for (int fd : written())
     if (::fdatasync(fd) != 0 && first == 0) first = errno;
   written().clear();
@@ -92,6 +101,7 @@ int drop(int key, bool flush) {
   if (h.flush_written && !any_flushing_lock()) {
     if (flush) err = flush_written();
     written().clear();
+    closed_flush_error() = 0;
   }
   if (!set_lock(h.fd, F_UNLCK, false) && err == 0) err = errno;
   ::close(h.fd);  // closing the description releases the lock in any case
@@ -166,7 +176,10 @@ void note_written(int fd) {
   if (any_flushing_lock()) written().insert(fd);
 }
 
-void forget_written(int fd) { written().erase(fd); }
+void closing_written(int fd) {
+  if (written().erase(fd) != 0 && ::fdatasync(fd) != 0 && closed_flush_error() == 0)
+    closed_flush_error() = errno;
+}
 
 bool on_network_disk(int fd) {
   struct statfs fs;

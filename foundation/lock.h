@@ -76,10 +76,12 @@ bool lock_held(int selector);
 void release_held_locks();
 
 // Record files call this after a write to a file on a network file system,
-// so that the release of a network type 1 lock flushes it; forget_written()
-// when they close it.  Without a held lock they do nothing.
+// so that the release of a network type 1 lock flushes it; closing_written()
+// before they close it, which flushes a file written under the lock at once
+// (its failure is reported at the release).  Without a held lock they do
+// nothing.
 void note_written(int fd);
-void forget_written(int fd);
+void closing_written(int fd);
 // True when the open file lives on a network file system (NFS, SMB/CIFS,
 // AFS, Ceph, 9P, FUSE).
 bool on_network_disk(int fd);

@@ -70,7 +70,7 @@ void RecordFile::open(const std::string& path, int record_length, OpenMode mode)
 
 void RecordFile::close() {
   if (fd_ >= 0) {
-    if (network_disk_) forget_written(fd_);
+    if (network_disk_) closing_written(fd_);
     ::close(fd_);
   }
   fd_ = -1;
