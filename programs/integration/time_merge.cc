@@ -185,10 +185,11 @@ struct Merge {
   std::int64_t added = 0;
 
   // The master record n of `file`, when 1 <= n <= count and the file holds
-  // it; none otherwise.
+  // it; none otherwise.  One read, no look at the file's length.
   static std::optional<Record> master(const RecordFile& file, std::int64_t n, std::int64_t count) {
-    if (n < 1 || n > count || n > file.count()) return std::nullopt;
-    return file.read(n);
+    Record r;
+    if (n < 1 || n > count || !file.read_present(n, r)) return std::nullopt;
+    return r;
   }
 
   void reject(const Transaction& t, int code) {
@@ -286,15 +287,15 @@ struct Merge {
     return fee;
   }
 
-  // A counter of a header or list record, checked against the file it
-  // counts: a count above the records the file holds is damage.
-  static std::int64_t counted(double value, const RecordFile& file, std::int64_t offset, const char* what) {
+  // A counter of a header or list record, checked against the `held`
+  // records of the file it counts: a count above them is damage.
+  static std::int64_t counted(double value, const RecordFile& file, std::int64_t held, const char* what) {
     if (!(value >= 0) || value > 9e15)
       fail(data::kPastEnd, file.path() + ": the " + what + " count is not a record count");
     const std::int64_t n = static_cast<std::int64_t>(value);
-    if (n + offset > file.count())
+    if (n > held)
       fail(data::kPastEnd, file.path() + ": counts " + std::to_string(n) + " " + what + " but holds " +
-                               std::to_string(file.count() - offset));
+                               std::to_string(held));
     return n;
   }
 
@@ -303,6 +304,8 @@ struct Merge {
     explicit Growth(Files& f)
         : files{&f.descriptions, &f.fees, &f.list},
           sizes{f.descriptions.size_bytes(), f.fees.size_bytes(), f.list.size_bytes()} {}
+    // The whole records file k held.
+    std::int64_t held(int k) const { return sizes[k] / files[k]->record_length(); }
     void undo() const {
       for (int k = 0; k < 3; ++k)
         if (files[k]->size_bytes() > sizes[k]) (void)::truncate(files[k]->path().c_str(), sizes[k]);
@@ -320,12 +323,16 @@ struct Merge {
 
     Record header = f.key.header();
     const data::ClientCounters c = data::counters_from(header);
-    const std::int64_t fees = counted(static_cast<double>(c.fees), f.fees, 0, "fee");
-    const std::int64_t lines = counted(static_cast<double>(c.fee_descriptions), f.descriptions, 0,
-                                       "description line");
-    Record list_head = f.list.count() >= 1 ? f.list.read(1) : Record(af::kRecordLength);
+    // The lengths found here serve both the checks of the counts and the
+    // cutting back of a failed append.
+    Growth grown(f);
+    const std::int64_t fees = counted(static_cast<double>(c.fees), f.fees, grown.held(1), "fee");
+    const std::int64_t lines = counted(static_cast<double>(c.fee_descriptions), f.descriptions,
+                                       grown.held(0), "description line");
+    const std::int64_t listed = grown.held(2);
+    Record list_head = listed >= 1 ? f.list.read(1) : Record(af::kRecordLength);
     const std::int64_t entries =
-        f.list.count() >= 1 ? counted(list_head.number(af::kCount), f.list, 1, "list entry") : 0;
+        listed >= 1 ? counted(list_head.number(af::kCount), f.list, listed - 1, "list entry") : 0;
     Record client = f.clients.read(t.client_record);
     // A damaged chain end is found before anything is written.
     const std::int64_t last = data::pointer_value(client.number(cl::kLastFee));
@@ -337,7 +344,6 @@ struct Merge {
     // 1-3 make the files longer.  When one of them fails (a full disk),
     // the files are cut back to their lengths before it, so that nothing
     // uncounted is left behind them; then the error goes on to the trap.
-    Growth grown(f);
     std::int64_t next_line = 0, d = lines, r = fees + 1;
     double fee_count = 0;
     try {
