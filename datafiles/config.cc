@@ -1,11 +1,16 @@
 #include "datafiles/config.h"
 
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+
+#include <unistd.h>
 
 #include "datafiles/data_io.h"
 #include "foundation/error.h"
 #include "foundation/numtext.h"
+#include "foundation/path_error.h"
+#include "foundation/record_file.h"
 #include "foundation/text_file.h"
 
 namespace zelt::data::config {
@@ -84,10 +89,23 @@ Customization read_customization(const std::string& path) {
   return c;
 }
 
+// The new text is written whole to a file beside it and put in its place,
+// so a crash or a full disk in the middle leaves the old file, never a
+// short one that every station would read.  A file that could not be
+// written in place (a folder, no write permission) is refused as before.
 void write_customization(const Customization& c, const std::string& path) {
-  TextFile f(path, TextFile::Mode::Output);
-  f.write(c.text());
-  f.close();
+  if (is_folder(path)) fail(75, path);
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) fail_path(errno, path);
+  const std::string::size_type dot = path.rfind('.');
+  const std::string::size_type slash = path.rfind('/');
+  const bool has_ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string fresh = (has_ext ? path.substr(0, dot) : path) + ".new";
+  {
+    TextFile f(fresh, TextFile::Mode::Output);
+    f.write(c.text());
+    f.close();
+  }
+  replace_file(fresh, path);
 }
 
 void rewrite_begin_month(int month, const std::string& path) {
