@@ -30,21 +30,16 @@ bool split(double value, int bits, int& exponent, std::uint64_t& mantissa) {
       mantissa = (significand + (std::uint64_t{1} << (drop - 1))) >> drop;
     }
     exponent = biased - 1022 + 128;
-    if (mantissa >> bits) {  // carry out of the mantissa
-      mantissa >>= 1;
-      ++exponent;
-    }
-    if (exponent <= 0) return false;
-    if (exponent > 255) fail(6, "number too large");
-    return true;
+  } else {
+    // A subnormal double.
+    int e2 = 0;
+    double f = std::frexp(std::fabs(value), &e2);  // f in [0.5, 1)
+    // f * 2^bits has at most 53 significant bits: exact in a double, and
+    // std::round rounds the halfway case away from zero.
+    double m = std::round(std::ldexp(f, bits));
+    mantissa = static_cast<std::uint64_t>(m);
+    exponent = e2 + 128;
   }
-  int e2 = 0;
-  double f = std::frexp(std::fabs(value), &e2);  // f in [0.5, 1)
-  // f * 2^bits has at most 53 significant bits: exact in a double, and
-  // std::round rounds the halfway case away from zero.
-  double m = std::round(std::ldexp(f, bits));
-  mantissa = static_cast<std::uint64_t>(m);
-  exponent = e2 + 128;
   if (mantissa >> bits) {  // carry out of the mantissa
     mantissa >>= 1;
     ++exponent;
